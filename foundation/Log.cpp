@@ -1,0 +1,174 @@
+#include "foundation/LogTarget.h"
+
+#include "foundation/StringUtil.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+const char* const levelPrefixes[] = {"Debug: ", "Info: ", "Warning: ", "Error: ", "Assert: "};
+
+// The formatted line must fit this; longer lines lose the end of their text, not the
+// line end.
+constexpr size_t lineCapacity = 640;
+
+// Splits "a\b\c" into "a" and "b\c".
+std::pair<std::string, std::string> splitFirst(const std::string& path)
+{
+    const size_t slash = path.find('\\');
+    if (slash == std::string::npos)
+        return {path, std::string()};
+    return {path.substr(0, slash), path.substr(slash + 1)};
+}
+} // namespace
+
+bool LogChannel::isEnabled(LogLevel level, const char* sourceFile)
+{
+    LogTarget::instance();
+    const LogFilterTree& tree = LogFilterTree::instance();
+    if (tree.getVersion() != m_version)
+    {
+        const int minLevel = tree.findFilterNode(LogFilterTree::key(sourceFile)).minLevel;
+        m_enabled = static_cast<int>(level) >= minLevel ? 1 : 0;
+        m_version = tree.getVersion();
+    }
+    return m_enabled != 0;
+}
+
+LogMessage::LogMessage(LogLevel level, const char* sourceFile, int line)
+    : m_level(static_cast<int>(level)), m_sourceFile(sourceFile), m_line(line),
+      m_buffer(m_text, sizeof(m_text) - 1), m_stream(&m_buffer)
+{
+}
+
+LogMessage::~LogMessage()
+{
+    LogTarget& target = LogTarget::instance();
+    if (m_sourceFile && m_level != 0)
+        target.write(static_cast<LogLevel>(m_level), m_sourceFile, m_line, m_text);
+    OutBuffer& debugger = target.debugger();
+    debugger.write(m_text, std::strlen(m_text));
+    debugger.write("\n", 1);
+    debugger.flush();
+}
+
+LogTarget& LogTarget::instance()
+{
+    static LogTarget target(true);
+    // Opened after construction: if "Log.txt" cannot be created, the assertion that
+    // reports it finds a finished target (console and debugger) to write to.
+    static bool fileOpened = false;
+    if (!fileOpened)
+    {
+        fileOpened = true;
+        target.openFile("Log.txt");
+    }
+    return target;
+}
+
+LogTarget::LogTarget(bool console) : m_debugger(lineCapacity), m_console(console)
+{
+    connectSinks();
+}
+
+void LogTarget::openFile(const std::string& fileName)
+{
+    m_file = std::make_unique<FileOutBuffer>(fileName);
+    connectSinks();
+}
+
+void LogTarget::connectSinks()
+{
+    m_broadcast = BroadcastBuffer();
+    if (m_file)
+        m_broadcast.add(m_file.get());
+    if (m_console)
+        m_broadcast.add(&m_consoleBuffer);
+    m_broadcast.add(&m_debugger);
+}
+
+void LogTarget::write(LogLevel level, const char* sourceFile, int line, const char* text)
+{
+    const int index = std::clamp(static_cast<int>(level), 1, 5) - 1;
+    std::string head = std::string(sourceFile) + "(" + std::to_string(static_cast<unsigned>(line)) +
+                       ") : " + levelPrefixes[index];
+    std::string body = text;
+    const size_t room = lineCapacity - 2;
+    if (head.size() > room)
+        head.resize(room);
+    if (head.size() + body.size() > room)
+        body.resize(room - head.size());
+    const std::string formatted = head + body + "\r\n";
+    m_broadcast.write(formatted.data(), formatted.size());
+    m_broadcast.flush();
+}
+
+LogFilterTree& LogFilterTree::instance()
+{
+    static LogFilterTree tree;
+    return tree;
+}
+
+std::string LogFilterTree::key(const char* sourceFile)
+{
+    const std::string path = toLowerCopy(sourceFile ? sourceFile : "");
+    const size_t projects = path.find("projects\\");
+    if (projects != std::string::npos)
+        return path.substr(projects);
+    const size_t shared = path.find("shared\\");
+    if (shared != std::string::npos)
+    {
+        const size_t lastSlash = path.rfind('\\');
+        return path.substr(shared, lastSlash - shared);
+    }
+    return std::string();
+}
+
+const LogFilterTree::Node& LogFilterTree::findFilterNode(const std::string& key) const
+{
+    const Node* node = &m_root;
+    std::string rest = key;
+    while (!rest.empty())
+    {
+        auto [head, tail] = splitFirst(rest);
+        auto child = std::find_if(node->children.begin(), node->children.end(),
+                                  [&](const auto& c) { return c->name == head; });
+        if (child == node->children.end())
+            break;
+        node = child->get();
+        rest = tail;
+    }
+    return *node;
+}
+
+void LogFilterTree::setMinLevel(const std::string& path, int level)
+{
+    std::string rest = toLowerCopy(path);
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    if (!rest.empty() && rest.back() == '\\')
+        rest.pop_back();
+
+    Node* node = &m_root;
+    while (!rest.empty())
+    {
+        auto [head, tail] = splitFirst(rest);
+        auto child = std::find_if(node->children.begin(), node->children.end(),
+                                  [&](const auto& c) { return c->name == head; });
+        if (child == node->children.end())
+        {
+            // Missing components inherit the level of the deepest existing node.
+            node->children.push_back(std::make_unique<Node>(Node{head, node->minLevel, {}}));
+            node = node->children.back().get();
+        }
+        else
+        {
+            node = child->get();
+        }
+        rest = tail;
+    }
+    // A new setting replaces the finer ones below it.
+    node->minLevel = level;
+    node->children.clear();
+    ++m_version;
+}

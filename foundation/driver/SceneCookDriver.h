@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// The scene path scenecook works with: the argument cut after 500 characters, with
+// backslashes turned into forward slashes.
+std::string scenePathFromArgument(const char* argument);
+
+// The whole run for one scene file: parse, dump, export. Returns the exit code.
+int parseGSceneFile(const char* argument);
+
+// scenecook's entry point; only the first argument is used.
+int sceneCookMain(int argc, char** argv);
