@@ -21,6 +21,16 @@ std::pair<std::string, std::string> splitFirst(const std::string& path)
         return {path, std::string()};
     return {path.substr(0, slash), path.substr(slash + 1)};
 }
+
+LogFilterTree::Node* findChild(const LogFilterTree::Node& node, const std::string& name)
+{
+    for (const auto& child : node.children)
+    {
+        if (child->name == name)
+            return child.get();
+    }
+    return nullptr;
+}
 } // namespace
 
 bool LogChannel::isEnabled(LogLevel level, const char* sourceFile)
@@ -132,11 +142,10 @@ const LogFilterTree::Node& LogFilterTree::findFilterNode(const std::string& key)
     while (!rest.empty())
     {
         auto [head, tail] = splitFirst(rest);
-        auto child = std::find_if(node->children.begin(), node->children.end(),
-                                  [&](const auto& c) { return c->name == head; });
-        if (child == node->children.end())
+        const Node* child = findChild(*node, head);
+        if (!child)
             break;
-        node = child->get();
+        node = child;
         rest = tail;
     }
     return *node;
@@ -153,18 +162,14 @@ void LogFilterTree::setMinLevel(const std::string& path, int level)
     while (!rest.empty())
     {
         auto [head, tail] = splitFirst(rest);
-        auto child = std::find_if(node->children.begin(), node->children.end(),
-                                  [&](const auto& c) { return c->name == head; });
-        if (child == node->children.end())
+        Node* child = findChild(*node, head);
+        if (!child)
         {
             // Missing components inherit the level of the deepest existing node.
             node->children.push_back(std::make_unique<Node>(Node{head, node->minLevel, {}}));
-            node = node->children.back().get();
+            child = node->children.back().get();
         }
-        else
-        {
-            node = child->get();
-        }
+        node = child;
         rest = tail;
     }
     // A new setting replaces the finer ones below it.
