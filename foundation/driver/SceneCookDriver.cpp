@@ -1,6 +1,12 @@
 #include "foundation/driver/SceneCookDriver.h"
 
 #include "foundation/Console.h"
+#include "scene/Geometry.h"
+#include "scene/Material.h"
+#include "scene/SceneMesh.h"
+#include "scene/SceneParse.h"
+#include "scene/UtilMeshNode.h"
+#include "scene/VertexBuffer.h"
 
 #include <cstring>
 
@@ -21,9 +27,52 @@ int parseGSceneFile(const char* argument)
 {
     const std::string path = scenePathFromArgument(argument);
     printLine("parseGSceneFile() " + path);
-    // Until the scene reader is wired in, no scene can be parsed.
-    printLine("Abort! There was an error parsing the scene file!");
-    return -1;
+    SceneParse reader;
+    if (reader.parseFile(path) == -1)
+    {
+        printLine("Abort! There was an error parsing the scene file!");
+        return -1;
+    }
+    printLine("Done ParseFile()");
+    Scene& scene = reader.getScene();
+    printLine(" --------- SCENE DATA ----------- ");
+    dumpNode(scene.getRoot(), 0);
+    printLine(" --------- ------- ----------- ");
+    // exportScene(scene, path, no progress callback, first step -1) goes here; its
+    // result does not change the exit code.
+    return 0;
+}
+
+void dumpNode(const SceneNode* node, int depth)
+{
+    if (!node)
+        return;
+    printLine(std::string(2 * static_cast<size_t>(depth), ' ') + "(" + node->getTypeName()->getText() + ") " +
+              node->getName());
+    if (const UtilMeshNode* meshNode = exactKind<UtilMeshNode>(node))
+    {
+        const SceneMesh* mesh = meshNode->getMesh();
+        const Geometry* geometry = mesh ? mesh->getGeometry() : nullptr;
+        const VertexBuffer* vertices = geometry ? geometry->getVertexBuffer() : nullptr;
+        if (vertices)
+        {
+            printLine("   getVertexCount: " + std::to_string(vertices->getVertexCount()));
+            printLine("   getNormalCount: " + std::to_string(vertices->getNormalCount()));
+            printLine("   getPositionCount: " + std::to_string(vertices->getPositionCount()));
+            printLine("   getUvSetCount: " + std::to_string(vertices->getUvSetCount()));
+            for (size_t i = 0; i < vertices->getUvSetCount(); ++i)
+                printLine("    " + std::to_string(i) + "_getUvCount: " + std::to_string(vertices->getUvCount(i)));
+        }
+        if (mesh)
+        {
+            std::vector<Material*> materials;
+            mesh->getMaterials(materials);
+            for (size_t i = 0; i < materials.size(); ++i)
+                printLine("      " + std::to_string(i) + "_mat: " + materials[i]->getName());
+        }
+    }
+    for (const SceneNode* child : node->getChildren())
+        dumpNode(child, depth + 1);
 }
 
 int sceneCookMain(int argc, char** argv)

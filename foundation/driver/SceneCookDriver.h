@@ -2,6 +2,8 @@
 
 #include <string>
 
+class SceneNode;
+
 // The scene path scenecook works with: the argument cut after 500 characters, with
 // backslashes turned into forward slashes.
 std::string scenePathFromArgument(const char* argument);
@@ -11,3 +13,7 @@ int parseGSceneFile(const char* argument);
 
 // scenecook's entry point; only the first argument is used.
 int sceneCookMain(int argc, char** argv);
+
+// Prints the node and its subtree on the console, two spaces per depth level; mesh
+// nodes add their vertex counts and materials.
+void dumpNode(const SceneNode* node, int depth);
