@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Reads at most limit bytes from the start of the file at path into bytes. Grows the
+// buffer only as data arrives, so a directory or a device that reports a bogus length
+// never triggers a large allocation. Fails (with error naming the file) when the file
+// cannot be opened or read; never asserts.
+bool readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& error);
