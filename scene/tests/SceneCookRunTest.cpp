@@ -1,0 +1,81 @@
+#include "foundation/testing/TestSupport.h"
+#include "scene/testing/SceneFileWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string between(const std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t start = text.find(from);
+    const size_t end = text.find(to, start);
+    return start == std::string::npos || end == std::string::npos ? "" : text.substr(start, end - start + to.size());
+}
+} // namespace
+
+TEST(SceneCookRun, PrintsTheSceneDump)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "sub");
+    RMesh box = makeBoxMesh(Vector3(), Vector3(1, 1, 1), 0);
+    box.m_mapChannels.push_back(box.m_mapChannels[0]);
+    SceneFileWriter scene;
+    scene.addMesh(box);
+    scene.addTransform("root_staticMesh");
+    scene.addMeshInstance("root_staticMesh|box", 0);
+    scene.addJoint("root_staticMesh|bone", {makeKey({0, 0, 0})}, false);
+    ASSERT_TRUE(scene.write(dir.file("level.scene")));
+    MaterialFileWriter materials;
+    materials.object("mesh0").material({0, "Crate", "StaticMesh.fx", "Base", {"crate.dds"}});
+    ASSERT_TRUE(materials.write(dir.file("level.material")));
+
+    const testsupport::ProgramResult run =
+        testsupport::runProgram("scenecook", {"sub\\..\\level.scene"}, dir.path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "parseGSceneFile() sub/../level.scene");
+    EXPECT_NE(run.output.find("Done ParseFile()\n"), std::string::npos);
+    EXPECT_EQ(between(run.output, " --------- SCENE DATA", " --------- ------- ----------- \n"),
+              " --------- SCENE DATA ----------- \n"
+              "(RootNode) sub/../level.scene\n"
+              "  (UtilTransformNode) root_staticMesh\n"
+              "    (UtilTransformNode) box\n"
+              "      (UtilMeshNode) box\n"
+              "   getVertexCount: 24\n"
+              "   getNormalCount: 24\n"
+              "   getPositionCount: 24\n"
+              "   getUvSetCount: 2\n"
+              "    0_getUvCount: 24\n"
+              "    1_getUvCount: 24\n"
+              "      0_mat: Crate\n"
+              "    (UtilJointNode) bone\n"
+              " --------- ------- ----------- \n");
+}
+
+TEST(SceneCookRun, UnreadableScenesAbort)
+{
+    testsupport::TempDir dir;
+    SceneFileWriter scene;
+    scene.addMesh(makeBoxMesh(Vector3(), Vector3(1, 1, 1)));
+    scene.addTransform("root");
+    std::vector<uint8_t> bytes = scene.bytes();
+    bytes.resize(bytes.size() - 10);
+    testsupport::writeFileBytes(dir.file("cut.scene"), bytes);
+    testsupport::writeFileText(dir.file("cut.material"), "");
+
+    const testsupport::ProgramResult cut = testsupport::runProgram("scenecook", {"cut.scene"}, dir.path().string());
+    EXPECT_EQ(cut.exitCode, 255);
+    EXPECT_NE(cut.output.find("Abort! There was an error parsing the scene file!\n"), std::string::npos);
+    EXPECT_EQ(cut.output.find("SCENE DATA"), std::string::npos);
+    const std::string log = testsupport::readFileText(dir.file("Log.txt"));
+    EXPECT_NE(log.find("Error: Scene file cut.scene: the data ends inside staticTransform (48 bytes wanted, 38 left)"
+                       " at byte offset "),
+              std::string::npos)
+        << log;
+
+    // A missing material file trips the file-opening assertion.
+    const testsupport::ProgramResult missing =
+        testsupport::runProgram("scenecook", {"none.scene"}, dir.path().string());
+    EXPECT_EQ(missing.exitCode, 255);
+    EXPECT_NE(missing.output.find("Assert: m_file != 0 : "), std::string::npos) << missing.output;
+    EXPECT_EQ(missing.output.find("SCENE DATA"), std::string::npos);
+}
