@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds a Release of the toolkit into build/ and runs scenecook on the bundled sample
-# scenes. Until scenes can be loaded, it shows scenecook's usage message.
+# Builds a Release of the toolkit into build/, writes the sample scenes into
+# build/samples/ and runs scenecook on each of them. A scene that fails to load fails
+# the script; a failing export of a loaded scene is reported and the next scene runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -8,4 +9,24 @@ scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 
-build/bin/scenecook || true
+samples=build/samples
+rm -rf "$samples"
+build/bin/samplescenes "$samples" > /dev/null
+
+status=0
+while IFS= read -r scene; do
+  echo "=== $scene"
+  # scenecook writes Log.txt into the current directory: run it beside the scene.
+  set +e
+  output=$(cd "$(dirname "$scene")" && "$OLDPWD/build/bin/scenecook" "$(basename "$scene")")
+  code=$?
+  set -e
+  echo "$output"
+  if ! grep -q '^Done ParseFile()$' <<< "$output"; then
+    echo "FAILED to load $scene (exit code $code)"
+    status=1
+  elif [[ $code -ne 0 ]]; then
+    echo "export of $scene ended with exit code $code"
+  fi
+done < <(find "$samples" -name '*.scene' | sort)
+exit $status
