@@ -120,8 +120,9 @@ bool decodeUncompressed(const DdsHeader& header, std::span<const uint8_t> data, 
         }
     }
     const uint64_t bytesPerPixel = bits / 8;
+    // Divide rather than multiply: rows of 2^34 bytes times 2^32 rows overflow 64 bits.
     const uint64_t rowBytes = uint64_t(header.width) * bytesPerPixel;
-    if (rowBytes * header.height > data.size())
+    if (rowBytes > data.size() / header.height)
     {
         error = "pixel data is shorter than " + std::to_string(header.width) + " x " +
                 std::to_string(header.height) + " pixels";
@@ -152,7 +153,7 @@ bool decodeBlocks(const DdsHeader& header, int squishFormat, std::span<const uin
     const uint64_t blockBytes = squishFormat == squish::kDxt1 ? 8 : 16;
     const uint64_t blocksWide = (uint64_t(header.width) + 3) / 4;
     const uint64_t blocksHigh = (uint64_t(header.height) + 3) / 4;
-    if (blocksWide * blocksHigh * blockBytes > data.size())
+    if (blocksWide * blocksHigh > data.size() / blockBytes)
     {
         error = "block data is shorter than " + std::to_string(header.width) + " x " +
                 std::to_string(header.height) + " pixels";

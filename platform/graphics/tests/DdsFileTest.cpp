@@ -186,6 +186,8 @@ TEST(DdsFile, RefusesBrokenAndUnsupportedFiles)
         {"short pixels", std::vector<uint8_t>(valid.begin(), valid.end() - 1), "pixel data is shorter than 2 x 2 pixels"},
         {"huge size", argb(0xFFFFFFFF, 0xFFFFFFFF), "pixel data is shorter than 4294967295 x 4294967295 pixels"},
         {"short blocks", header(8, 8, kFourCC, code("DXT1")), "block data is shorter than 8 x 8 pixels"},
+        {"huge compressed size", header(0xFFFFFFFF, 0xFFFFFFFF, kFourCC, code("DXT5")),
+         "block data is shorter than 4294967295 x 4294967295 pixels"},
     };
     for (const Case& c : cases)
     {
