@@ -59,9 +59,9 @@ std::string where(size_t bone, const AnimationBone& data, int component)
            kComponentNames[component] + ": ";
 }
 
-// The smallest number of bytes a bone's seven components take when every run is a
-// constant run of the longest kind: a bound for checking the frame count against the
-// bytes left before any run is decoded.
+// The smallest number of bytes a bone's seven components can take: every run is at
+// least 4 bytes and covers at most 127 frames. Checked against the bytes left before any
+// bone is allocated, it also bounds what a caller expanding the runs into frames needs.
 uint64_t smallestBoneSize(uint32_t frameCount)
 {
     const uint64_t runs = (uint64_t(frameCount) + kAnimationRunMaxFrames - 1) / kAnimationRunMaxFrames;
@@ -168,9 +168,9 @@ AnimationReadResult readAnimationFile(std::span<const uint8_t> bytes, AnimationF
         error = "bone count " + std::to_string(boneCount) + " runs past the end of the file";
         return AnimationReadResult::Malformed;
     }
-    out.bones.resize(boneCount);
-    for (AnimationBone& bone : out.bones)
-        in.read(bone.id);
+    std::vector<uint16_t> ids(boneCount);
+    for (uint16_t& id : ids)
+        in.read(id);
     if (!in.read(out.frameCount) || !in.read(out.precision))
     {
         error = "file ends before the frame count and precision";
@@ -181,16 +181,19 @@ AnimationReadResult readAnimationFile(std::span<const uint8_t> bytes, AnimationF
         error = "precision " + std::to_string(out.precision) + " is above " + std::to_string(kAnimationMaxPrecision);
         return AnimationReadResult::Malformed;
     }
+    const uint64_t smallestBody = boneCount * smallestBoneSize(out.frameCount);
+    if (smallestBody > in.remaining())
+    {
+        error = "bone count " + std::to_string(boneCount) + " and frame count " + std::to_string(out.frameCount) +
+                " need at least " + std::to_string(smallestBody) + " bytes, " + std::to_string(in.remaining()) +
+                " left";
+        return AnimationReadResult::Malformed;
+    }
+    out.bones.resize(boneCount);
     for (size_t b = 0; b < out.bones.size(); ++b)
     {
         AnimationBone& bone = out.bones[b];
-        if (smallestBoneSize(out.frameCount) > in.remaining())
-        {
-            error = "bone " + std::to_string(b) + " (id " + std::to_string(bone.id) + "): " +
-                    std::to_string(in.remaining()) + " bytes left cannot hold " + std::to_string(out.frameCount) +
-                    " frames";
-            return AnimationReadResult::Malformed;
-        }
+        bone.id = ids[b];
         uint16_t boneWordCount = 0;
         in.read(boneWordCount);
         for (int k = 0; k < kAnimationComponentCount; ++k)

@@ -126,7 +126,7 @@ TEST(AnimationFile, RejectsInconsistentHeadersAndRuns)
         {"bone count past the end", 4, {0xFF, 0xFF}, AnimationReadResult::Malformed,
          "bone count 65535 runs past the end of the file"},
         {"frame count beyond the bytes left", 8, {0xFF, 0xFF, 0xFF, 0x7F}, AnimationReadResult::Malformed,
-         "bone 0 (id 9): 44 bytes left cannot hold 2147483647 frames"},
+         "bone count 1 and frame count 2147483647 need at least 473461004 bytes, 44 left"},
         {"precision above 15", 12, {16}, AnimationReadResult::Malformed, "precision 16 is above 15"},
         {"word count past the end", 15, {0xFF, 0x00}, AnimationReadResult::Malformed,
          "bone 0 (id 9), rotation x: word count 255 runs past the end of the file (40 bytes left)"},

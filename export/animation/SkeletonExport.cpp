@@ -1,0 +1,34 @@
+#include "export/animation/AnimationExporter.h"
+
+#include "export/animation/SkeletonFile.h"
+#include "export/mesh/ExportErrorList.h"
+#include "foundation/FileCommit.h"
+#include "foundation/Log.h"
+
+std::string replaceExtension(const std::string& path, const char* extension)
+{
+    // Only a '.' in the file name counts: one in a directory name is no extension.
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    return path.substr(0, dot) + extension;
+}
+
+bool AnimationExporter::exportSkeletonToFile(const std::string& path) const
+{
+    const std::string outputPath = replaceExtension(path, ".ske");
+    if (outputPath.empty())
+        return false;
+    COOK_LOG_INFO << "exportSkeletonToFile:" << outputPath << " nBones:" << static_cast<unsigned>(m_bones.size());
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!encodeSkeletonFile(m_bones, bytes, error) || !writeFileReplacing(outputPath, bytes, error))
+    {
+        const std::string text = "skeleton " + outputPath + " not written: " + error;
+        addError(text);
+        COOK_LOG_ERROR << text;
+        return false;
+    }
+    return true;
+}
