@@ -44,11 +44,15 @@ bool lessPosition(const Vector3& a, const Vector3& b)
 
 bool hasNaN(const Vector3& v) { return std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z); }
 
-struct Corner
+template <typename Placed>
+bool lessPlaced(const Placed& a, const Placed& b)
 {
-    Vector3 position;
-    uint32_t sequence; // 3 * triangle + corner: the order corners are visited in
-};
+    if (lessPosition(a.position, b.position))
+        return true;
+    if (lessPosition(b.position, a.position))
+        return false;
+    return a.number < b.number;
+}
 
 constexpr int kEdges[3][2] = {{0, 1}, {1, 2}, {2, 0}};
 
@@ -91,21 +95,15 @@ bool TangentMender::mend(std::vector<MenderVertex>& vertices, std::vector<uint32
 
     buildTriangles(indices);
 
-    // Position table: every corner, ordered by position (x, then y, then z), corners of
-    // one position in the order they are visited.
-    std::vector<Corner> corners(indices.size());
+    // Position table: every corner (numbered 3 * triangle + corner, the order corners
+    // are visited in), ordered by position (x, then y, then z), then by that number.
+    std::vector<PlacedNumber> corners(indices.size());
     for (uint32_t i = 0; i < corners.size(); ++i)
         corners[i] = {vertices[indices[i]].position, i};
-    std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) {
-        if (lessPosition(a.position, b.position))
-            return true;
-        if (lessPosition(b.position, a.position))
-            return false;
-        return a.sequence < b.sequence;
-    });
+    std::sort(corners.begin(), corners.end(), lessPlaced<PlacedNumber>);
     m_positionEntries.resize(corners.size());
     for (size_t i = 0; i < corners.size(); ++i)
-        m_positionEntries[i] = corners[i].sequence / 3;
+        m_positionEntries[i] = corners[i].number / 3;
 
     const FramePart tangents{&Triangle::tangent, &m_unitTangents, &MenderVertex::tangent, kSmoothingThreshold};
     const FramePart binormals{&Triangle::binormal, &m_unitBinormals, &MenderVertex::binormal,
@@ -191,34 +189,28 @@ void TangentMender::findNeighbours(const Vector3& position)
             const Vector3& p1 = vertices[triangle.index[edge[1]]].position;
             // An end with a NaN coordinate equals nothing, so it joins no edge.
             if (p0 == position && !hasNaN(p1))
-                m_edgeEnds.emplace_back(p1, entry);
+                m_edgeEnds.push_back({p1, entry});
             if (p1 == position && !hasNaN(p0))
-                m_edgeEnds.emplace_back(p0, entry);
+                m_edgeEnds.push_back({p0, entry});
         }
     }
-    std::sort(m_edgeEnds.begin(), m_edgeEnds.end(), [](const auto& a, const auto& b) {
-        if (lessPosition(a.first, b.first))
-            return true;
-        if (lessPosition(b.first, a.first))
-            return false;
-        return a.second < b.second;
-    });
+    std::sort(m_edgeEnds.begin(), m_edgeEnds.end(), lessPlaced<PlacedNumber>);
 
     for (size_t first = 0; first < m_edgeEnds.size();)
     {
         size_t last = first + 1;
-        while (last < m_edgeEnds.size() && m_edgeEnds[last].first == m_edgeEnds[first].first)
+        while (last < m_edgeEnds.size() && m_edgeEnds[last].position == m_edgeEnds[first].position)
             ++last;
         // Each entry with an edge to this end takes the two earliest other entries of it;
         // entries of its own triangle (at most a few) are passed over.
         for (size_t r = first; r < last; ++r)
         {
-            const uint32_t entry = m_edgeEnds[r].second;
+            const uint32_t entry = m_edgeEnds[r].number;
             int found = 0;
             int64_t previous = -1;
             for (size_t j = first; j < last && found < 2; ++j)
             {
-                const uint32_t other = m_edgeEnds[j].second;
+                const uint32_t other = m_edgeEnds[j].number;
                 if (m_entries[other] == m_entries[entry] || other == previous)
                     continue;
                 offerNeighbour(entry, other);

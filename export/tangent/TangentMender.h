@@ -57,6 +57,13 @@ public:
     static bool SharesEdge(const Triangle& a, const Triangle& b, std::span<const MenderVertex> vertices);
 
 private:
+    // A number (corner sequence or entry) tied to a position, sorted by position first.
+    struct PlacedNumber
+    {
+        Vector3 position;
+        uint32_t number;
+    };
+
     // Which half of the frame a grouping pass works on.
     struct FramePart
     {
@@ -91,7 +98,7 @@ private:
     std::span<const uint32_t> m_entries;
     std::vector<int64_t> m_firstNeighbour;
     std::vector<int64_t> m_secondNeighbour;
-    std::vector<std::pair<Vector3, uint32_t>> m_edgeEnds; // (far end of an edge at the position, entry)
+    std::vector<PlacedNumber> m_edgeEnds; // far ends of the edges at the position, with their entry
     std::vector<uint32_t> m_stack;
     std::vector<uint32_t> m_groupVertices; // indices this group set
     std::vector<std::pair<int32_t, uint32_t>> m_memberships; // (group, triangle) in joining order
