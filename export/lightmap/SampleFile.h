@@ -1,0 +1,14 @@
+#pragma once
+
+#include "export/lightmap/UVTypes.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// The bytes of a ".samp" lightmap sample file: "SMP2", width and height (uint32), the
+// width * height samples (28 bytes each: position, normal, triangle index), the triangle
+// count (uint32), then per triangle each corner's position and normal as given to the
+// mapper (72 bytes). Little-endian, packed.
+std::vector<uint8_t> encodeSampleFile(uint32_t width, uint32_t height, std::span<const LumelSample> samples,
+                                      std::span<const UVTriangle> triangles);
