@@ -1,0 +1,32 @@
+#include "export/mesh/ExportErrorList.h"
+
+#include "export/mesh/TextLines.h"
+#include "foundation/FileCommit.h"
+
+namespace
+{
+ExportErrorList g_errors;
+} // namespace
+
+const ExportErrorList& getExportErrorList()
+{
+    return g_errors;
+}
+
+void clearExportErrorList()
+{
+    g_errors.clear();
+}
+
+void addError(std::string text)
+{
+    g_errors.push_back(std::move(text));
+}
+
+bool writeErrorList(const std::string& path, std::string& error)
+{
+    if (g_errors.empty())
+        return true;
+    const std::string text = joinLinesCrLf(g_errors);
+    return writeFileReplacing(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error);
+}

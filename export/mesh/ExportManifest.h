@@ -1,0 +1,19 @@
+#pragma once
+
+#include <set>
+#include <string>
+
+// The process-wide set of files an export produced or references, in byte-wise
+// ascending order; emptied at the start of every export.
+using ExportManifest = std::set<std::string>;
+
+const ExportManifest& getExportManifest();
+void clearExportManifest();
+
+// Inserts the path lower-cased and, when it contains "rawdata/", only the part after
+// the first "rawdata/" (paths of the game's data tree are kept relative to it).
+void addToManifest(const std::string& path);
+
+// Writes every entry followed by "\r\n", through a temporary file. On failure, error
+// says why.
+bool writeManifest(const std::string& path, std::string& error);
