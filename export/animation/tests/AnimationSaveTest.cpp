@@ -1,0 +1,182 @@
+#include "export/animation/AnimationExporter.h"
+#include "export/animation/AnimationFile.h"
+#include "export/mesh/ExportErrorList.h"
+#include "export/mesh/tests/LoadedScene.h"
+#include "foundation/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+
+std::vector<SceneNodeKey> keys(int count, const Vector3& position, const Quaternion& rotation = Quaternion())
+{
+    return std::vector<SceneNodeKey>(static_cast<size_t>(count), makeKey(position, rotation));
+}
+
+// Builds the skeleton of the scene and saves its animation; the decoded file, or a
+// failed test when there is none.
+AnimationFile saveAndRead(const SceneFileWriter& scene, const std::string& scenePath)
+{
+    const auto reader = loadScene(scene, scenePath);
+    clearExportErrorList();
+    AnimationExporter exporter;
+    exporter.buildSkeleton(reader->getScene().getRoot());
+    EXPECT_TRUE(exporter.saveAnimation(scenePath));
+    AnimationFile file;
+    std::string error;
+    const std::string kafPath = scenePath.substr(0, scenePath.rfind('.')) + ".kaf";
+    EXPECT_EQ(readAnimationFile(testsupport::readFileBytes(kafPath), file, error), AnimationReadResult::Ok) << error;
+    return file;
+}
+
+// The value of component k of bone b at frame f.
+int16_t storedValue(const AnimationFile& file, size_t b, int k, uint32_t f)
+{
+    for (const AnimationRun& run : file.bones.at(b).components[k])
+    {
+        if (f < run.frameCount)
+            return run.constant ? run.values[0] : run.values[f];
+        f -= run.frameCount;
+    }
+    ADD_FAILURE() << "frame past the runs";
+    return 0;
+}
+
+} // namespace
+
+TEST(AnimationSave, WritesTheFileByteForByte)
+{
+    testsupport::TempDir dir(true);
+    SceneFileWriter scene;
+    scene.addTransform("root_animation");
+    scene.addJoint("root_animation|pelvis", keys(6, Vector3(0.5f, -0.25f, 0)), true);
+    const AnimationFile decoded = saveAndRead(scene, dir.file("walk.scene"));
+
+    // Position range 0.5: precision 15, both scales 32767. Every component is one
+    // constant run of 6 frames (0x86, 2 words); -0.25 is stored as -8191 (0xE001).
+    const std::vector<uint8_t> expected = {
+        4, 0, 0, 0,   // version
+        1, 0,         // bones
+        0, 0,         // bone 0
+        6, 0, 0, 0,   // frames
+        15,           // precision
+        14, 0,        // bone word count: 7 components of 2 words
+        2, 0, 0x86, 2, 0, 0,           // rotation x
+        2, 0, 0x86, 2, 0, 0,           // rotation y
+        2, 0, 0x86, 2, 0, 0,           // rotation z
+        2, 0, 0x86, 2, 0xFF, 0x7F,     // rotation w: 32767
+        2, 0, 0x86, 2, 0xFF, 0x3F,     // position x: 16383
+        2, 0, 0x86, 2, 0x01, 0xE0,     // position y: -8191
+        2, 0, 0x86, 2, 0, 0,           // position z
+    };
+    EXPECT_EQ(testsupport::readFileBytes(dir.file("walk.kaf")), expected);
+    EXPECT_EQ(decoded.bones.size(), 1u);
+}
+
+TEST(AnimationSave, BoneIdentifiersAreSkeletonIndexes)
+{
+    testsupport::TempDir dir(true);
+    SceneFileWriter scene;
+    scene.addTransform("root_animation");
+    std::string path = "root_animation";
+    for (int i = 0; i < 10; ++i)
+    {
+        path += "|bone" + std::to_string(i);
+        const bool exported = i == 2 || i == 5 || i == 7;
+        scene.addJoint(path, keys(4, Vector3(0, static_cast<float>(i), 0)), exported);
+    }
+    const AnimationFile file = saveAndRead(scene, dir.file("chain.scene"));
+    // The frame count is the first bone's key count: bone0 is not animated, one key.
+    EXPECT_EQ(file.frameCount, 1u);
+    ASSERT_EQ(file.bones.size(), 3u);
+    EXPECT_EQ(file.bones[0].id, 2);
+    EXPECT_EQ(file.bones[1].id, 5);
+    EXPECT_EQ(file.bones[2].id, 7);
+    // Range 7: precision 12, position scale 4095.
+    EXPECT_EQ(file.precision, 12);
+    EXPECT_EQ(storedValue(file, 2, 5, 0), 7 * 4095);
+}
+
+TEST(AnimationSave, MeshBonesAreStoredInTheAnchorsSpace)
+{
+    testsupport::TempDir dir(true);
+    const float h = 0.70710677f;  // a quarter turn about z
+    SceneFileWriter scene;
+    scene.addTransform("root_animation");
+    scene.addJoint("root_animation|right_ullna", keys(2, Vector3(1, 0, 0), Quaternion(0, 0, h, h)), true);
+    scene.addNode("root_animation|mesh1", SceneNodeRecord::Transform, 0, SceneNodeRecord::AnimatedFlag,
+                  keys(2, Vector3(1, -2.5f, 0)));
+    const AnimationFile file = saveAndRead(scene, dir.file("arm.scene"));
+
+    // Bone 0 the anchor, bone 1 mesh1; mesh2 to mesh16 were not found and are not
+    // exported. World (1, -2.5, 0) is (2.5, 0, 0) in the turned anchor's space, turned
+    // back by a quarter turn. Range 2.5: precision 13, scale 8191.
+    ASSERT_EQ(file.bones.size(), 2u);
+    EXPECT_EQ(file.bones[1].id, 1);
+    EXPECT_EQ(file.precision, 13);
+    const int16_t expectedMesh[7] = {0, 0, -23169, 23169, 20477, 0, 0};
+    const int16_t expectedAnchor[7] = {0, 0, 23169, 23169, 8191, 0, 0};
+    for (int k = 0; k < 7; ++k)
+    {
+        for (uint32_t f = 0; f < 2; ++f)
+        {
+            EXPECT_EQ(storedValue(file, 1, k, f), expectedMesh[k]) << "component " << k << " frame " << f;
+            EXPECT_EQ(storedValue(file, 0, k, f), expectedAnchor[k]) << "component " << k << " frame " << f;
+        }
+    }
+}
+
+TEST(AnimationSave, NodesThatRunOutOfKeysGiveTheDummyKeyAndAnErrorText)
+{
+    testsupport::TempDir dir(true);
+    SceneFileWriter scene;
+    scene.addTransform("root_animation");
+    scene.addJoint("root_animation|right_ullna", keys(3, Vector3(0, 0, 0)), true);
+    scene.addJoint("root_animation|right_ullna|arm", keys(1, Vector3(0.5f, 0, 0), Quaternion(0, 0, 0.6f, 0.8f)), true);
+    scene.addTransform("root_animation|mesh1");  // one key
+    const AnimationFile file = saveAndRead(scene, dir.file("short.scene"));
+
+    ASSERT_EQ(file.bones.size(), 3u);  // right_ullna, arm, mesh1
+    EXPECT_EQ(file.frameCount, 3u);
+    // arm: its own key, then the identity rotation at the origin.
+    const int16_t armZ[3] = {19660, 0, 0};
+    const int16_t armW[3] = {26213, 32767, 32767};
+    const int16_t armX[3] = {16383, 0, 0};
+    for (uint32_t f = 0; f < 3; ++f)
+    {
+        EXPECT_EQ(storedValue(file, 1, 2, f), armZ[f]);
+        EXPECT_EQ(storedValue(file, 1, 3, f), armW[f]);
+        EXPECT_EQ(storedValue(file, 1, 4, f), armX[f]);
+        EXPECT_EQ(storedValue(file, 2, 3, f), 32767);
+    }
+    const std::string prefix = "(ERROR) no keyframes found, possibly missing anim_export attribute in node: ";
+    EXPECT_EQ(getExportErrorList(), ExportErrorList({prefix + "arm", prefix + "mesh1", prefix + "arm", prefix + "mesh1"}));
+}
+
+TEST(AnimationSave, RefusesWhatTheFormatCannotHold)
+{
+    testsupport::TempDir dir(true);
+    testsupport::writeFileText(dir.file("far.kaf"), "previous");
+    SceneFileWriter scene;
+    scene.addTransform("root_animation");
+    scene.addJoint("root_animation|pelvis", keys(2, Vector3(0, 40000, 0)), true);
+    const auto reader = loadScene(scene, dir.file("far.scene"));
+    AnimationExporter exporter;
+    exporter.buildSkeleton(reader->getScene().getRoot());
+    clearExportErrorList();
+
+    EXPECT_FALSE(exporter.saveAnimation(dir.file("far.scene")));
+    EXPECT_EQ(testsupport::readFileText(dir.file("far.kaf")), "previous");
+    ASSERT_EQ(getExportErrorList().size(), 1u);
+    EXPECT_NE(getExportErrorList()[0].find("far.kaf not written: position range 40000"), std::string::npos)
+        << getExportErrorList()[0];
+
+    AnimationExporter empty;
+    EXPECT_FALSE(empty.saveAnimation(dir.file("none.scene")));
+    EXPECT_FALSE(exporter.saveAnimation(dir.file("noextension")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.kaf")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("noextension.kaf")));
+}
