@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -103,11 +104,14 @@ bool packClusters(std::span<UVTriangle> triangles, UVMapping& mapping, UVMapEven
             areaSum += cluster.area;
         float density = static_cast<float>(width) / std::sqrt(areaSum);
         events.tryingDensity(density, width, height);
-        PlacementMap map(width, height);
+        std::optional<PlacementMap> map;
         bool placed = false;
         while (density > 1)
         {
-            map.clear();
+            if (map)
+                map->clear();
+            else
+                map.emplace(width, height);
             sizeClusters(clusters, density, events);
             // The order depends only on the extents, and sorting a sorted list stably
             // keeps it, so one sort stands for the sort of every attempt.
@@ -118,7 +122,7 @@ bool packClusters(std::span<UVTriangle> triangles, UVMapping& mapping, UVMapEven
                 });
                 sorted = true;
             }
-            if (placeClusters(triangles, clusters, map, width, height, events))
+            if (placeClusters(triangles, clusters, *map, width, height, events))
             {
                 placed = true;
                 break;
@@ -134,9 +138,9 @@ bool packClusters(std::span<UVTriangle> triangles, UVMapping& mapping, UVMapEven
         if (placed)
         {
             const uint64_t cells = static_cast<uint64_t>(width) * height;
-            events.usageRatio(static_cast<double>(cells - map.freeCount()) / static_cast<double>(cells));
+            events.usageRatio(static_cast<double>(cells - map->freeCount()) / static_cast<double>(cells));
             mapping.lumelsPerMeter = density;
-            mapping.occupancy = std::move(map.cells());
+            mapping.occupancy = std::move(map->cells());
             return true;
         }
         if (width > maxLightmapSide / 2 || height > maxLightmapSide / 2)

@@ -50,7 +50,8 @@ bool PlacementMap::findFreeWindow(uint64_t windowWidth, uint64_t windowHeight, i
     if (windowWidth >= m_width || windowHeight >= m_height)
         return false;
     const uint64_t key = (windowWidth << 32) | windowHeight;
-    const uint64_t start = m_resume.count(key) ? m_resume[key] : 0;
+    const auto resume = m_resume.find(key);
+    const uint64_t start = resume == m_resume.end() ? 0 : resume->second;
     const auto ww = static_cast<uint32_t>(windowWidth);
     const auto wh = static_cast<uint32_t>(windowHeight);
     for (auto r = static_cast<uint32_t>(start / m_width); r + wh < m_height; ++r)

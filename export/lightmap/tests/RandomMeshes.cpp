@@ -64,16 +64,34 @@ public:
         }
     }
 
+    // Thin triangles around one centre; neighbours share their outer corner.
     void fan()
     {
         const Vector3 centre = point(6);
         const int n = integer(3, 10);
         const float radius = uniform(0.5f, 3), spread = uniform(0.02f, 0.3f), start = uniform(0, 6);
+        std::vector<Vector3> rim;
+        for (int i = 0; i <= n; ++i)
+        {
+            const float a = start + spread * i;
+            rim.push_back(centre + Vector3(std::cos(a) * radius, uniform(-0.05f, 0.05f), std::sin(a) * radius));
+        }
+        for (int i = 0; i < n; ++i)
+            add(centre, rim[i], rim[i + 1]);
+    }
+
+    // A narrow flat band running diagonally: its triangles cover little of its box.
+    void strip()
+    {
+        const Vector3 origin = point(6);
+        const int n = integer(3, 8);
+        const float length = uniform(0.3f, 1), width = uniform(0.05f, 0.3f);
+        const Vector3 along = Vector3(1, 0, uniform(0.5f, 2)) * length, across(-width, 0, 0);
         for (int i = 0; i < n; ++i)
         {
-            const float a = start + spread * i, b = start + spread * (i + 1);
-            add(centre, centre + Vector3(std::cos(a) * radius, uniform(-0.05f, 0.05f), std::sin(a) * radius),
-                centre + Vector3(std::cos(b) * radius, 0, std::sin(b) * radius));
+            const Vector3 a = origin + along * float(i), b = a + along;
+            add(a, a + across, b);
+            add(b, a + across, b + across);
         }
     }
 
@@ -123,12 +141,13 @@ std::vector<UVTriangle> randomMesh(uint32_t seed, float scale)
     const size_t target = static_cast<size_t>(builder.integer(150, 400));
     while (builder.size() < target)
     {
-        switch (builder.integer(0, 5))
+        switch (builder.integer(0, 6))
         {
         case 0: builder.terrain(); break;
         case 1:
         case 2: builder.box(); break;
         case 3: builder.fan(); break;
+        case 4: builder.strip(); break;
         default: builder.loose(); break;
         }
     }

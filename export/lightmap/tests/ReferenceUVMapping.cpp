@@ -153,8 +153,10 @@ void cluster(std::vector<UVTriangle>& triangles, std::vector<UVCluster>& cluster
     }
 }
 
-void rasterize(const std::array<Vector2, 3>& uv, uint32_t W, uint32_t H, std::vector<int32_t>& cells, int32_t value,
-               std::vector<std::string>& events)
+} // namespace
+
+void referenceRasterize(const std::array<Vector2, 3>& uv, uint32_t W, uint32_t H, std::vector<int32_t>& cells,
+                        int32_t value, std::vector<std::string>& events)
 {
     std::array<Vector2, 3> c = uv;
     std::sort(c.begin(), c.end(), [](const Vector2& a, const Vector2& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); });
@@ -213,6 +215,8 @@ void rasterize(const std::array<Vector2, 3>& uv, uint32_t W, uint32_t H, std::ve
         events.push_back("fel2");
 }
 
+namespace
+{
 bool place(std::vector<UVTriangle>& triangles, std::vector<UVCluster>& clusters, uint32_t W, uint32_t H,
            std::vector<int32_t>& cells, std::vector<std::string>& events)
 {
@@ -256,7 +260,7 @@ bool place(std::vector<UVTriangle>& triangles, std::vector<UVCluster>& clusters,
                 corner.uv.y = (float(c.y) + float(c.height - 1) * corner.local.y) / float(H);
                 uv[k] = corner.uv;
             }
-            rasterize(uv, W, H, cells, int32_t(i), events);
+            referenceRasterize(uv, W, H, cells, int32_t(i), events);
         }
     }
     return true;

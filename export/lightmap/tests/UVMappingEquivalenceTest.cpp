@@ -127,31 +127,39 @@ bool reports(const std::vector<std::string>& lines, const std::string& prefix)
 }
 } // namespace
 
-// Lightmaps roomy enough to fit at the first density, tight ones that shrink the density
-// a few times, and meshes so large for their lightmap that it doubles.
-TEST(UVMappingEquivalence, RandomMeshesMatchTheWrittenAlgorithm)
+// Each kind of run on several random meshes: a lightmap that fits at the first density
+// or after a few shrinks, one far too small that doubles, and a mesh of tiny triangles
+// that shrinks the density many times.
+struct MappingCase
 {
-    struct Case
+    const char* name;
+    float scale;
+    uint32_t size;
+    const char* mustReport; // a report at least one of the meshes has to reach
+};
+
+class UVMappingEquivalence : public testing::TestWithParam<MappingCase>
+{
+};
+
+TEST_P(UVMappingEquivalence, RandomMeshesMatchTheWrittenAlgorithm)
+{
+    bool reached = false, split = false;
+    for (uint32_t seed = 1; seed <= 4; ++seed)
     {
-        float scale;
-        uint32_t size;
-    };
-    const Case cases[] = {{1.0f, 128}, {1.0f, 64}, {0.05f, 32}, {4.0f, 64}, {30.0f, 32}};
-    bool shrank = false, doubled = false, split = false;
-    for (uint32_t seed = 1; seed <= 8; ++seed)
-    {
-        for (const Case& c : cases)
-        {
-            const std::vector<std::string> lines = expectSameMapping(seed * 7919, c.scale, c.size);
-            shrank |= reports(lines, "lower");
-            doubled |= reports(lines, "double");
-            split |= reports(lines, "split");
-            if (HasFatalFailure())
-                return;
-        }
+        const std::vector<std::string> lines = expectSameMapping(seed * 7919, GetParam().scale, GetParam().size);
+        if (HasFatalFailure())
+            return;
+        reached |= reports(lines, GetParam().mustReport);
+        split |= reports(lines, "split");
     }
-    // The cases must reach the packing loop's retries and the sparse split.
-    EXPECT_TRUE(shrank);
-    EXPECT_TRUE(doubled);
+    EXPECT_TRUE(reached) << GetParam().mustReport;
     EXPECT_TRUE(split);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, UVMappingEquivalence,
+                         testing::Values(MappingCase{"Roomy", 1.0f, 64, "usage"},
+                                         MappingCase{"Shrinking", 3.0f, 32, "lower"},
+                                         MappingCase{"Doubling", 8.0f, 16, "double"},
+                                         MappingCase{"TinyTriangles", 0.2f, 32, "lower"}),
+                         [](const testing::TestParamInfo<MappingCase>& info) { return info.param.name; });
