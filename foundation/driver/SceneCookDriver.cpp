@@ -1,5 +1,7 @@
 #include "foundation/driver/SceneCookDriver.h"
 
+#include "export/mesh/ExportErrorReport.h"
+#include "export/mesh/MeshExporter.h"
 #include "foundation/Console.h"
 #include "scene/Geometry.h"
 #include "scene/Material.h"
@@ -38,9 +40,10 @@ int parseGSceneFile(const char* argument)
     printLine(" --------- SCENE DATA ----------- ");
     dumpNode(scene.getRoot(), 0);
     printLine(" --------- ------- ----------- ");
-    // exportScene(scene, path, no progress callback, first step -1) goes here; its
-    // result does not change the exit code.
-    return 0;
+    // A failed export is a failed run: its texts go to the console and beside the scene.
+    const bool exported = exportScene(scene, path, ProgressCallback(), -1);
+    reportExportErrors(path);
+    return exported ? 0 : -1;
 }
 
 void dumpNode(const SceneNode* node, int depth)

@@ -1,0 +1,30 @@
+#include "export/mesh/ExportErrorReport.h"
+
+#include "export/mesh/ExportErrorList.h"
+#include "export/mesh/ExportPaths.h"
+#include "foundation/Console.h"
+
+#include <filesystem>
+
+std::string errorListPathFor(const std::string& scenePath)
+{
+    return sceneDirectory(scenePath) + "/" + sceneFileStem(scenePath) + ".errors.txt";
+}
+
+void reportExportErrors(const std::string& scenePath)
+{
+    const std::string path = errorListPathFor(scenePath);
+    const ExportErrorList& errors = getExportErrorList();
+    if (errors.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return;
+    }
+    printLine("Export errors (" + std::to_string(errors.size()) + "), also in " + path + ":");
+    for (const std::string& text : errors)
+        printLine(text);
+    std::string error;
+    if (!writeErrorList(path, error))
+        printLine("Could not write the error list: " + error);
+}
