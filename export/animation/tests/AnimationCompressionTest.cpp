@@ -216,3 +216,27 @@ TEST(AnimationCompression, CompressLaysOutBonesAndComponents)
     EXPECT_FALSE(compressAnimation(samples, ids, 6, 40000.0f, file, error));
     EXPECT_NE(error.find("40000"), std::string::npos) << error;
 }
+
+TEST(AnimationCompression, BodiesBeyondFourMebibytesAreWrittenWhole)
+{
+    // 40 bones of 8000 frames that never repeat: about 4.5 MB of runs.
+    const uint32_t frames = 8000;
+    std::vector<AnimationSample> samples(40 * frames);
+    std::vector<uint16_t> ids;
+    for (uint16_t b = 0; b < 40; ++b)
+    {
+        ids.push_back(b);
+        for (uint32_t f = 0; f < frames; ++f)
+            for (float& value : samples[b * frames + f].values)
+                value = static_cast<float>((f * 7 + b) % 1000) / 1000.0f;
+    }
+    AnimationFile file;
+    std::string error;
+    ASSERT_TRUE(compressAnimation(samples, ids, frames, 1.0f, file, error));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writeAnimationFile(file, bytes, error)) << error;
+    EXPECT_GT(bytes.size(), 4u * 1024 * 1024);
+    AnimationFile decoded;
+    ASSERT_EQ(readAnimationFile(bytes, decoded, error), AnimationReadResult::Ok) << error;
+    EXPECT_EQ(decoded, file);
+}

@@ -136,7 +136,9 @@ TEST(AnimationSave, NodesThatRunOutOfKeysGiveTheDummyKeyAndAnErrorText)
     scene.addTransform("root_animation");
     scene.addJoint("root_animation|right_ullna", keys(3, Vector3(0, 0, 0)), true);
     scene.addJoint("root_animation|right_ullna|arm", keys(1, Vector3(0.5f, 0, 0), Quaternion(0, 0, 0.6f, 0.8f)), true);
-    scene.addTransform("root_animation|mesh1");  // one key
+    // One key; the long name goes into the error texts whole.
+    const std::string meshName = "mesh1_" + std::string(600, 'x');
+    scene.addTransform("root_animation|" + meshName);
     const AnimationFile file = saveAndRead(scene, dir.file("short.scene"));
 
     ASSERT_EQ(file.bones.size(), 3u);  // right_ullna, arm, mesh1
@@ -153,7 +155,8 @@ TEST(AnimationSave, NodesThatRunOutOfKeysGiveTheDummyKeyAndAnErrorText)
         EXPECT_EQ(storedValue(file, 2, 3, f), 32767);
     }
     const std::string prefix = "(ERROR) no keyframes found, possibly missing anim_export attribute in node: ";
-    EXPECT_EQ(getExportErrorList(), ExportErrorList({prefix + "arm", prefix + "mesh1", prefix + "arm", prefix + "mesh1"}));
+    EXPECT_EQ(getExportErrorList(),
+              ExportErrorList({prefix + "arm", prefix + meshName, prefix + "arm", prefix + meshName}));
 }
 
 TEST(AnimationSave, RefusesWhatTheFormatCannotHold)
@@ -173,6 +176,25 @@ TEST(AnimationSave, RefusesWhatTheFormatCannotHold)
     ASSERT_EQ(getExportErrorList().size(), 1u);
     EXPECT_NE(getExportErrorList()[0].find("far.kaf not written: position range 40000"), std::string::npos)
         << getExportErrorList()[0];
+
+    // 10,000 frames that all differ need more words per bone than its 16-bit count holds.
+    SceneFileWriter restless;
+    restless.addTransform("root_animation");
+    std::vector<SceneNodeKey> track;
+    for (int f = 0; f < 10000; ++f)
+    {
+        const float v = static_cast<float>(f % 2 ? f : -f) / 10000.0f;
+        track.push_back(makeKey(Vector3(v, -v, v), Quaternion(v, -v, v, 1.0f - v)));
+    }
+    restless.addJoint("root_animation|pelvis", track, true);
+    const auto restlessReader = loadScene(restless, dir.file("restless.scene"));
+    AnimationExporter restlessExporter;
+    restlessExporter.buildSkeleton(restlessReader->getScene().getRoot());
+    clearExportErrorList();
+    EXPECT_FALSE(restlessExporter.saveAnimation(dir.file("restless.scene")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("restless.kaf")));
+    ASSERT_EQ(getExportErrorList().size(), 1u);
+    EXPECT_NE(getExportErrorList()[0].find("16-bit bone word count"), std::string::npos) << getExportErrorList()[0];
 
     AnimationExporter empty;
     EXPECT_FALSE(empty.saveAnimation(dir.file("none.scene")));
