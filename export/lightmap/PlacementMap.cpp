@@ -7,7 +7,7 @@
 PlacementMap::PlacementMap(uint32_t width, uint32_t height)
     : m_width(width), m_height(height), m_words((width + 63) / 64),
       m_cells(static_cast<size_t>(width) * height, -1), m_bits(m_words * height, 0), m_band(m_words, 0),
-      m_rowUse(height, 0)
+      m_rowUse(height, 0), m_longestRun(height, 0), m_runStale(height, 0)
 {
 }
 
@@ -29,6 +29,7 @@ void PlacementMap::fill(const CellSpan& span, int32_t value)
     if (m_rowUse[row] == 0)
         m_dirtyRows.push_back(row);
     m_rowUse[row] += static_cast<uint32_t>(span.last - span.first + 1);
+    m_runStale[row] = 1;
     int32_t* cells = m_cells.data() + static_cast<size_t>(row) * m_width;
     uint64_t* bits = m_bits.data() + row * m_words;
     for (int32_t c = span.first; c <= span.last; ++c)
@@ -54,64 +55,139 @@ bool PlacementMap::findFreeWindow(uint64_t windowWidth, uint64_t windowHeight, i
     const uint64_t start = resume == m_resume.end() ? 0 : resume->second;
     const auto ww = static_cast<uint32_t>(windowWidth);
     const auto wh = static_cast<uint32_t>(windowHeight);
-    for (auto r = static_cast<uint32_t>(start / m_width); r + wh < m_height; ++r)
+    auto found = [&](uint32_t r, uint32_t c) {
+        row = static_cast<int32_t>(r);
+        column = static_cast<int32_t>(c);
+        m_resume[key] = static_cast<uint64_t>(r) * m_width + c;
+        return true;
+    };
+    auto r = static_cast<uint32_t>(start / m_width);
+    const auto from = static_cast<uint32_t>(start % m_width);
+    if (from > 0 && r + wh < m_height)
     {
-        const uint32_t from = r == start / m_width ? static_cast<uint32_t>(start % m_width) : 0;
-        uint32_t c = 0;
-        if (findInBand(r, ww, wh, from, c))
+        // The resumed row keeps its column limit; later rows start at column 0.
+        uniteRows(r, r + wh);
+        const uint32_t c = firstRun(ww, from);
+        if (c < m_width)
+            return found(r, c);
+        ++r;
+    }
+    while (r + wh < m_height)
+    {
+        // Both skips below only pass over bands that cannot hold the window, so the first
+        // band left is still the first fit in row-major order.
+        // A row without a long enough free run blocks every band through it.
+        uint32_t y = r + wh;
+        bool blocked = false;
+        while (y-- > r)
         {
-            row = static_cast<int32_t>(r);
-            column = static_cast<int32_t>(c);
-            m_resume[key] = static_cast<uint64_t>(r) * m_width + c;
-            return true;
+            if (longestRun(y) < ww)
+            {
+                blocked = true;
+                break;
+            }
         }
+        if (blocked)
+        {
+            r = y + 1;
+            continue;
+        }
+        // Rows added from the bottom up: once their union leaves no room, no band
+        // holding all of them has room either.
+        uniteRows(0, 0);
+        y = r + wh;
+        while (y-- > r)
+        {
+            addRow(y);
+            if (firstRun(ww, 0) == m_width)
+            {
+                blocked = true;
+                break;
+            }
+        }
+        if (!blocked)
+            return found(r, firstRun(ww, 0));
+        r = y + 1;
     }
     m_resume[key] = static_cast<uint64_t>(m_height) * m_width;
     return false;
 }
 
-bool PlacementMap::findInBand(uint32_t row, uint32_t windowWidth, uint32_t windowHeight, uint32_t fromColumn,
-                              uint32_t& column)
+void PlacementMap::addRow(uint32_t row)
+{
+    if (m_rowUse[row] == 0)
+        return;
+    const uint64_t* bits = m_bits.data() + row * m_words;
+    for (size_t w = 0; w < m_words; ++w)
+        m_band[w] |= bits[w];
+}
+
+void PlacementMap::uniteRows(uint32_t first, uint32_t end)
 {
     std::fill(m_band.begin(), m_band.end(), 0);
-    for (uint32_t y = row; y < row + windowHeight; ++y)
-    {
-        if (m_rowUse[y] == 0)
-            continue;
-        const uint64_t* bits = m_bits.data() + y * m_words;
-        for (size_t w = 0; w < m_words; ++w)
-            m_band[w] |= bits[w];
-    }
-    // The last column and the padding past it count as taken, which bounds every run.
+    for (uint32_t y = first; y < end; ++y)
+        addRow(y);
     const uint32_t lastColumn = m_width - 1;
     m_band[lastColumn >> 6] |= ~uint64_t(0) << (lastColumn & 63);
+}
 
-    auto bitAt = [&](uint32_t c) { return (m_band[c >> 6] >> (c & 63)) & 1; };
-    // First cell at or after c whose bit equals `value` (a taken one always exists).
-    auto next = [&](uint32_t c, uint64_t value) {
+uint32_t PlacementMap::firstRun(uint32_t windowWidth, uint32_t from) const
+{
+    // A taken cell always follows: the last column is marked.
+    auto next = [&](uint32_t c, bool taken) {
         size_t w = c >> 6;
-        uint64_t word = (value ? m_band[w] : ~m_band[w]) & (~uint64_t(0) << (c & 63));
+        uint64_t word = (taken ? m_band[w] : ~m_band[w]) & (~uint64_t(0) << (c & 63));
         while (word == 0)
         {
             if (++w == m_words)
                 return m_width;
-            word = value ? m_band[w] : ~m_band[w];
+            word = taken ? m_band[w] : ~m_band[w];
         }
         return static_cast<uint32_t>(w * 64 + static_cast<size_t>(std::countr_zero(word)));
     };
-    uint32_t c = fromColumn;
+    const uint32_t lastColumn = m_width - 1;
+    uint32_t c = from;
     while (c < lastColumn)
     {
-        const uint32_t freeStart = bitAt(c) ? next(c, 0) : c;
+        const uint32_t freeStart = next(c, false);
         if (freeStart >= lastColumn)
-            return false;
-        const uint32_t takenStart = next(freeStart, 1);
+            return m_width;
+        const uint32_t takenStart = next(freeStart, true);
         if (takenStart - freeStart >= windowWidth)
-        {
-            column = freeStart;
-            return true;
-        }
+            return freeStart;
         c = takenStart;
     }
-    return false;
+    return m_width;
+}
+
+uint32_t PlacementMap::longestRun(uint32_t row)
+{
+    if (m_rowUse[row] == 0)
+        return m_width - 1;
+    if (m_runStale[row])
+    {
+        const uint64_t* bits = m_bits.data() + row * m_words;
+        uint32_t longest = 0, run = 0;
+        for (uint32_t c = 0; c + 1 < m_width; ++c)
+        {
+            if ((c & 63) == 0 && bits[c >> 6] == 0 && c + 64 < m_width)
+            {
+                run += 64;
+                c += 63;
+                continue;
+            }
+            if ((bits[c >> 6] >> (c & 63)) & 1)
+            {
+                longest = std::max(longest, run);
+                run = 0;
+            }
+            else
+            {
+                ++run;
+            }
+        }
+        m_longestRun[row] = std::max(longest, run);
+        m_runStale[row] = 0;
+    }
+    return m_longestRun[row];
 }

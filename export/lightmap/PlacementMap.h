@@ -28,8 +28,13 @@ public:
     std::vector<int32_t>& cells() { return m_cells; }
 
 private:
-    bool findInBand(uint32_t row, uint32_t windowWidth, uint32_t windowHeight, uint32_t fromColumn,
-                    uint32_t& column);
+    // Union of rows [first, end) into m_band, with the last column and the padding taken.
+    void uniteRows(uint32_t first, uint32_t end);
+    void addRow(uint32_t row);
+    // First column >= from where m_band has windowWidth free cells in a row, or m_width.
+    uint32_t firstRun(uint32_t windowWidth, uint32_t from) const;
+    // Longest free run of a row, the last column counted as taken.
+    uint32_t longestRun(uint32_t row);
 
     uint32_t m_width;
     uint32_t m_height;
@@ -38,6 +43,8 @@ private:
     std::vector<uint64_t> m_bits;  // occupied cells, row by row
     std::vector<uint64_t> m_band;  // scratch: union of a band of rows
     std::vector<uint32_t> m_rowUse; // occupied cells per row (upper bound), 0 for an empty row
+    std::vector<uint32_t> m_longestRun; // per row, valid unless m_runStale
+    std::vector<uint8_t> m_runStale;
     std::vector<uint32_t> m_dirtyRows;
     // Where the last search for a window size ended: occupancy only grows between
     // clears, so no free window of that size can lie before it.
