@@ -29,14 +29,14 @@ public:
     void dumpSkeleton() const;
 
     // Writes the skeleton file: the path with its extension replaced by ".ske". False,
-    // with nothing written, when the file name has no extension; false with an
-    // error-list text when the bones do not fit the format or the file cannot be written.
+    // with an error-list text, when the file name has no extension (nothing is written),
+    // the bones do not fit the format or the file cannot be written.
     bool exportSkeletonToFile(const std::string& path) const;
 
     // Writes the animation file: the path with its extension replaced by ".kaf". False,
-    // with nothing written, for an empty bone list or a file name without extension;
-    // false with an error-list text when the animation does not fit the format or the
-    // file cannot be written.
+    // with an error-list text, for an empty bone list or a file name without extension
+    // (nothing is written), an animation that does not fit the format or a file that
+    // cannot be written.
     bool saveAnimation(const std::string& path) const;
 
     // Multiplies m on the right by the key matrix at key index key of the bone's joint

@@ -46,13 +46,6 @@ BoneKey sampleKey(const SkeletonBone& bone, size_t f)
     return key;
 }
 
-bool failExport(const std::string& text)
-{
-    addError(text);
-    COOK_LOG_ERROR << text;
-    return false;
-}
-
 } // namespace
 
 void AnimationExporter::accumulateWorldMatrix(size_t bone, size_t key, Matrix4& m) const
@@ -72,11 +65,12 @@ void AnimationExporter::accumulateWorldMatrix(size_t bone, size_t key, Matrix4& 
 
 bool AnimationExporter::saveAnimation(const std::string& path) const
 {
+    // Nothing is written in these two cases; the texts tell the artist why.
     if (m_bones.empty())
-        return false;
+        return failExport("animation for " + path + " not written: no joint carries \"anim_export\"");
     const std::string outputPath = replaceExtension(path, ".kaf");
     if (outputPath.empty())
-        return false;
+        return failExport("animation for " + path + " not written: the file name has no extension");
 
     std::vector<uint16_t> boneIds;
     for (size_t i = 0; i < m_bones.size(); ++i)

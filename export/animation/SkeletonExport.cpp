@@ -18,17 +18,12 @@ std::string replaceExtension(const std::string& path, const char* extension)
 bool AnimationExporter::exportSkeletonToFile(const std::string& path) const
 {
     const std::string outputPath = replaceExtension(path, ".ske");
+    // Nothing is written then; the text tells the artist why.
     if (outputPath.empty())
-        return false;
+        return failExport("skeleton for " + path + " not written: the file name has no extension");
     COOK_LOG_INFO << "exportSkeletonToFile:" << outputPath << " nBones:" << static_cast<unsigned>(m_bones.size());
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!encodeSkeletonFile(m_bones, bytes, error) || !writeFileReplacing(outputPath, bytes, error))
-    {
-        const std::string text = "skeleton " + outputPath + " not written: " + error;
-        addError(text);
-        COOK_LOG_ERROR << text;
-        return false;
-    }
-    return true;
+    return (encodeSkeletonFile(m_bones, bytes, error) && writeFileReplacing(outputPath, bytes, error)) ||
+           failExport("skeleton " + outputPath + " not written: " + error);
 }

@@ -2,6 +2,7 @@
 
 #include "export/mesh/TextLines.h"
 #include "foundation/FileCommit.h"
+#include "foundation/Log.h"
 
 namespace
 {
@@ -21,6 +22,13 @@ void clearExportErrorList()
 void addError(std::string text)
 {
     g_errors.push_back(std::move(text));
+}
+
+bool failExport(const std::string& text)
+{
+    addError(text);
+    COOK_LOG_ERROR << text;
+    return false;
 }
 
 bool writeErrorList(const std::string& path, std::string& error)

@@ -10,6 +10,8 @@ using ExportErrorList = std::vector<std::string>;
 const ExportErrorList& getExportErrorList();
 void clearExportErrorList();
 void addError(std::string text);
+// A failed export step: adds the text to the list, logs it as an Error and returns false.
+bool failExport(const std::string& text);
 
 // Writes the list to path, each entry followed by "\r\n", through a temporary file so
 // an existing file is only replaced by a complete one. An empty list writes nothing and

@@ -4,7 +4,6 @@
 #include "export/mesh/FindNode.h"
 #include "export/mesh/MeshExportSettings.h"
 #include "foundation/FormatString.h"
-#include "foundation/Log.h"
 #include "foundation/StringUtil.h"
 #include "scene/SceneNode.h"
 
@@ -13,13 +12,6 @@
 
 namespace
 {
-
-bool fail(const std::string& text)
-{
-    addError(text);
-    COOK_LOG_ERROR << text;
-    return false;
-}
 
 // The decimal number the text begins with; 0 without digits. Values beyond any valid
 // size stay beyond it instead of wrapping.
@@ -54,7 +46,7 @@ bool readLightmapSwitches(SceneNode* geomNode, int geom)
     setLightmapSize(geom, size);
     if (isValidLightmapSize(size))
         return true;
-    return fail(formatString("lightMapSize %u is not a valid power of two number. Make sure your spelling is "
+    return failExport(formatString("lightMapSize %u is not a valid power of two number. Make sure your spelling is "
                              "correct\n geom0_LightmapSize_<size> as an example, aborting",
                              size));
 }
@@ -70,7 +62,7 @@ bool discoverGeoms(SceneNode* marker, std::vector<GeomNodes>& geoms)
         if (!geomNode)
             break;
         if (n >= kLightmapGeomSlots)
-            return fail(geomNode->getName() + " is geom number " + std::to_string(n) + ", but at most " +
+            return failExport(geomNode->getName() + " is geom number " + std::to_string(n) + ", but at most " +
                         std::to_string(kLightmapGeomSlots) + " geoms (geom0 to geom" +
                         std::to_string(kLightmapGeomSlots - 1) + ") can be exported, aborting");
         if (!readLightmapSwitches(geomNode, n))
@@ -82,11 +74,11 @@ bool discoverGeoms(SceneNode* marker, std::vector<GeomNodes>& geoms)
         geoms.push_back(std::move(entry));
     }
     if (geoms.empty())
-        return fail("There is seems to no geom nodes, aborting");
+        return failExport("There is seems to no geom nodes, aborting");
     for (size_t g = 0; g < geoms.size(); ++g)
     {
         if (geoms[g].lods.empty())
-            return fail(formatString("geom%d node has no valid lodnodes, aborting", static_cast<int>(g)));
+            return failExport(formatString("geom%d node has no valid lodnodes, aborting", static_cast<int>(g)));
     }
     return true;
 }

@@ -9,7 +9,6 @@
 #include "export/mesh/GeomDiscovery.h"
 #include "export/mesh/MeshExportBackend.h"
 #include "foundation/FileCommit.h"
-#include "foundation/Log.h"
 #include "foundation/OutStream.h"
 #include "foundation/StringUtil.h"
 #include "scene/SceneNode.h"
@@ -51,11 +50,7 @@ bool writeCollisionFile(const std::string& scenePath, const CollisionNodeTable& 
         }))
         return false;
     std::string error;
-    if (writeFileReplacing(path, buffer.bytes(), error))
-        return true;
-    addError("collision mesh not written: " + error);
-    COOK_LOG_ERROR << "collision mesh not written: " << error;
-    return false;
+    return writeFileReplacing(path, buffer.bytes(), error) || failExport("collision mesh not written: " + error);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "export/mesh/ExportErrorList.h"
 #include "export/mesh/ExportType.h"
-#include "foundation/Log.h"
 
 namespace
 {
@@ -29,11 +28,8 @@ public:
 private:
     static bool report(const std::string& what)
     {
-        const std::string text =
-            std::string("no mesh data exporter for ") + exportTypeName(getExportType()) + " yet: " + what;
-        addError(text);
-        COOK_LOG_ERROR << text;
-        return false;
+        return failExport(std::string("no mesh data exporter for ") + exportTypeName(getExportType()) + " yet: " +
+                          what);
     }
 };
 

@@ -47,11 +47,7 @@ bool writeSceneManifest(const std::string& scenePath)
 {
     const std::string path = sceneDirectory(scenePath) + "/" + sceneFileStem(scenePath) + ".nfo";
     std::string error;
-    if (writeManifest(path, error))
-        return true;
-    addError("manifest not written: " + error);
-    COOK_LOG_ERROR << "manifest not written: " << error;
-    return false;
+    return writeManifest(path, error) || failExport("manifest not written: " + error);
 }
 
 } // namespace

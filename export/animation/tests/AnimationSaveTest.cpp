@@ -196,9 +196,14 @@ TEST(AnimationSave, RefusesWhatTheFormatCannotHold)
     ASSERT_EQ(getExportErrorList().size(), 1u);
     EXPECT_NE(getExportErrorList()[0].find("16-bit bone word count"), std::string::npos) << getExportErrorList()[0];
 
+    clearExportErrorList();
     AnimationExporter empty;
     EXPECT_FALSE(empty.saveAnimation(dir.file("none.scene")));
     EXPECT_FALSE(exporter.saveAnimation(dir.file("noextension")));
+    EXPECT_EQ(getExportErrorList(),
+              ExportErrorList({"animation for " + dir.file("none.scene") + " not written: no joint carries \"anim_export\"",
+                               "animation for " + dir.file("noextension") +
+                                   " not written: the file name has no extension"}));
     EXPECT_FALSE(std::filesystem::exists(dir.file("none.kaf")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("noextension.kaf")));
 }
