@@ -4,6 +4,11 @@
 #include <bit>
 #include <cstddef>
 
+namespace
+{
+constexpr uint64_t smallestWindow = 6;
+} // namespace
+
 PlacementMap::PlacementMap(uint32_t width, uint32_t height)
     : m_width(width), m_height(height), m_words((width + 63) / 64),
       m_cells(static_cast<size_t>(width) * height, -1), m_bits(m_words * height, 0), m_band(m_words, 0),
@@ -52,7 +57,16 @@ bool PlacementMap::findFreeWindow(uint64_t windowWidth, uint64_t windowHeight, i
         return false;
     const uint64_t key = (windowWidth << 32) | windowHeight;
     const auto resume = m_resume.find(key);
-    const uint64_t start = resume == m_resume.end() ? 0 : resume->second;
+    uint64_t start = resume == m_resume.end() ? 0 : resume->second;
+    // Every window holds the smallest one (a 2 x 2 rectangle with its border) at its
+    // top-left: none fits before the first free smallest window, nor at all without one.
+    if (windowWidth > smallestWindow || windowHeight > smallestWindow)
+    {
+        int32_t r0 = 0, c0 = 0;
+        if (!findFreeWindow(smallestWindow, smallestWindow, r0, c0))
+            return false;
+        start = std::max(start, static_cast<uint64_t>(r0) * m_width + static_cast<uint64_t>(c0));
+    }
     const auto ww = static_cast<uint32_t>(windowWidth);
     const auto wh = static_cast<uint32_t>(windowHeight);
     auto found = [&](uint32_t r, uint32_t c) {
