@@ -49,6 +49,15 @@ Matrix matrixOfKey(const SceneNodeKey& key)
     return matrix;
 }
 
+// A keyless record still gives its node one key, all zero, but no "anim_export": such
+// a joint is no bone, only its descendants can be.
+template <typename Node>
+void addZeroKey(Node* node)
+{
+    bool added = false;
+    node->addKey(0.0f, Quaternion(0, 0, 0, 0), Vector3(), added);
+}
+
 template <typename Node>
 void addKeys(const SceneNodeRecord& record, Node* node)
 {
@@ -487,9 +496,7 @@ SceneNode* SceneParse::parseTransform(const SceneNodeRecord& record, SceneNode* 
     UtilTransformNode* node = new UtilTransformNode();
     if (record.keys.empty())
     {
-        SceneNodeRecord withZeroKey = record;
-        withZeroKey.keys.push_back({Quaternion(0, 0, 0, 0), Vector3()});
-        addKeys(withZeroKey, node);
+        addZeroKey(node);
         node->setLocalMatrix(record.staticTransform);
     }
     else
@@ -521,9 +528,7 @@ SceneNode* SceneParse::parseJoint(const SceneNodeRecord& record, SceneNode* pare
     if (record.keys.empty())
     {
         COOK_LOG_WARNING << "ERROR! JOINT NODES MUST HAVE ATLEAST 1 KEY!";
-        SceneNodeRecord withZeroKey = record;
-        withZeroKey.keys.push_back({Quaternion(0, 0, 0, 0), Vector3()});
-        addKeys(withZeroKey, joint);
+        addZeroKey(joint);
     }
     else
     {

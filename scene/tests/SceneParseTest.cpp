@@ -126,7 +126,7 @@ TEST(SceneParse, RecordKindsMakeTheirNodes)
     writer.addMeshInstance("root|ghost", 7);              // no such mesh: the transform stays
     writer.addNode("root|odd", 9, 0, 0, {});             // unknown kind: no node ...
     writer.addTransform("root|odd|lost");                // ... and its subtree has no place
-    writer.addJoint("root|bone", {}, false);             // no keys: one zero key
+    writer.addJoint("root|bone", {}, false);             // no keys: one zero key, no flag
     SceneParse reader;
     ASSERT_EQ(parse(reader, writer.bytes()), 0);
     EXPECT_EQ(tree(reader), "root(UtilTransformNode)\n"
@@ -141,6 +141,7 @@ TEST(SceneParse, RecordKindsMakeTheirNodes)
     ASSERT_NE(bone, nullptr);
     ASSERT_EQ(bone->getKeyCount(), 1u);
     EXPECT_EQ(bone->getKeyRotation(0), Quaternion(0, 0, 0, 0));
+    EXPECT_EQ(bone->findAttribute("anim_export"), nullptr);
 }
 
 TEST(SceneParse, KeysAndTheirAnimExportFlag)
