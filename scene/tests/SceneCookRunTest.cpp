@@ -31,7 +31,9 @@ TEST(SceneCookRun, PrintsTheSceneDump)
 
     const testsupport::ProgramResult run =
         testsupport::runProgram("scenecook", {"sub\\..\\level.scene"}, dir.path().string());
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // The scene has no geom node, so the export after the dump fails the run.
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    EXPECT_NE(run.output.find("There is seems to no geom nodes, aborting"), std::string::npos);
     EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "parseGSceneFile() sub/../level.scene");
     EXPECT_NE(run.output.find("Done ParseFile()\n"), std::string::npos);
     EXPECT_EQ(between(run.output, " --------- SCENE DATA", " --------- ------- ----------- \n"),
