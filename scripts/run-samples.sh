@@ -16,9 +16,10 @@ build/bin/samplescenes "$samples" > /dev/null
 status=0
 while IFS= read -r scene; do
   echo "=== $scene"
-  # scenecook writes Log.txt into the current directory: run it beside the scene.
+  # scenecook writes Log.txt into the current directory: run it beside the scene. The
+  # full path keeps "rawdata/" in it, which the manifest entries are cut after.
   set +e
-  output=$(cd "$(dirname "$scene")" && "$OLDPWD/build/bin/scenecook" "$(basename "$scene")")
+  output=$(cd "$(dirname "$scene")" && "$OLDPWD/build/bin/scenecook" "$PWD/$(basename "$scene")")
   code=$?
   set -e
   echo "$output"
