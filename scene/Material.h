@@ -4,6 +4,7 @@
 #include "scene/ShadingChannel.h"
 #include "scene/SharedObject.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@ public:
     void setFromMaterialFile(bool fromFile) { m_fromMaterialFile = fromFile; }
     bool isFromMaterialFile() const { return m_fromMaterialFile; }
 
+    // Materials made earlier have lower numbers (copies are new materials): exporters
+    // list a mesh's materials in the order the scene made them.
+    uint64_t getCreationNumber() const { return m_creationNumber; }
+
     // Replaces (and deletes) a previous parameter of the channel.
     void setParameter(ShadingChannel channel, std::unique_ptr<MaterialParameter> parameter);
     void removeParameter(ShadingChannel channel);
@@ -44,4 +49,6 @@ private:
     std::string m_name;
     std::map<ShadingChannel, std::unique_ptr<MaterialParameter>> m_parameters;
     bool m_fromMaterialFile = false;
+    inline static uint64_t s_createdCount = 0;
+    uint64_t m_creationNumber = s_createdCount++;
 };

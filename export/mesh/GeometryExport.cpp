@@ -103,5 +103,6 @@ bool exportGeometries(Scene& scene, const std::string& scenePath, SceneNode* mar
     addToManifest(meshPath);
     if (!backend.writeMeshFile(meshPath, shadowNodes))
         return false;
-    return !collisionNeeded || writeCollisionFile(scenePath, collisionNodes, geomPartCounts, backend);
+    return !collisionNeeded || !backend.exportsCollisionMeshes() ||
+           writeCollisionFile(scenePath, collisionNodes, geomPartCounts, backend);
 }

@@ -2,40 +2,149 @@
 
 #include "export/mesh/ExportErrorList.h"
 #include "export/mesh/ExportType.h"
+#include "export/mesh/FindNode.h"
+#include "export/mesh/MeshDataExporter.h"
+#include "export/mesh/MeshFileWriter.h"
+#include "export/mesh/MeshMaterialExporter.h"
+#include "foundation/FileCommit.h"
+#include "foundation/Log.h"
+#include "scene/SceneNode.h"
 
 namespace
 {
 
-// The mesh data exporters are not part of this build yet: every LOD stops where its data
-// exporter would be created, so no mesh file, collision file or script is written.
-class UnavailableMeshExportBackend : public MeshExportBackend
+// Exports the mesh kinds whose data exporters this build has (static meshes); LODs of
+// the other kinds fail with a text that says so.
+class KindMeshExportBackend : public MeshExportBackend
 {
 public:
-    bool exportLod(Scene&, const std::string&, SceneNode*, int geom, int lod, std::vector<MeshPart>&) override
+    bool exportLod(Scene&, const std::string& scenePath, SceneNode* lodNode, int geom, int lod,
+                   std::vector<MeshPart>& parts) override
     {
-        return report("lod" + std::to_string(lod) + " of geom" + std::to_string(geom) + " not exported");
+        std::unique_ptr<MeshDataExporter> data = newMeshDataExporter(scenePath, false);
+        if (!data)
+            return unavailable("lod" + std::to_string(lod) + " of geom" + std::to_string(geom) + " not exported");
+        if (!data->exportLod(lodNode, lod, geom))
+            return false;
+        parts = data->getParts();
+        std::unique_ptr<MeshMaterialExporter> materials = MeshMaterialExporter::create(data->getDrawRecords());
+        if (!materials)
+            return false;
+        if (m_lods.size() <= size_t(geom))
+            m_lods.resize(size_t(geom) + 1);
+        if (m_lods[size_t(geom)].size() <= size_t(lod))
+            m_lods[size_t(geom)].resize(size_t(lod) + 1);
+        m_lods[size_t(geom)][size_t(lod)] = {std::move(data), std::move(materials)};
+        return true;
     }
-    bool writeMeshFile(const std::string& path, const ShadowNodeTable&) override
+
+    bool writeMeshFile(const std::string& path, const ShadowNodeTable& shadowNodes) override
     {
-        return report(path + " not written");
+        MeshFileGeoms geoms(m_lods.size());
+        for (size_t g = 0; g < m_lods.size(); ++g)
+        {
+            for (const Lod& lod : m_lods[g])
+            {
+                if (!lod.data)
+                    return failExport(path + " not written: a LOD of geom" + std::to_string(g) + " was not exported");
+                geoms[g].push_back({lod.data.get(), lod.materials.get()});
+            }
+        }
+        if (geoms.empty() || geoms[0].empty())
+            return failExport(path + " not written: no LOD was exported");
+
+        std::vector<std::unique_ptr<MeshDataExporter>> shadowExporters;
+        ShadowBlockTable shadows;
+        const bool withShadows = hasShadowNode(shadowNodes);
+        if (withShadows && !buildShadowBlocks(shadowNodes, shadowExporters, shadows))
+            return false;
+
+        std::vector<uint8_t> bytes;
+        if (!::writeMeshFile(geoms, withShadows ? &shadows : nullptr, bytes))
+            return false;
+        std::string error;
+        return writeFileReplacing(path, bytes, error) || failExport("mesh file not written: " + error);
     }
-    bool writeCollisionRecord(SceneNode*, OutStream&) override { return report("collision record not written"); }
-    bool writeObjectTemplate(Scene&, const std::string& scenePath, const GeomPartTable&, bool) override
+
+    // Collision meshes and object template scripts are exported by later work; until
+    // then a scene that asks for them still gets its mesh file, sample files and
+    // manifest, without entries for them.
+    bool exportsCollisionMeshes() override
     {
-        return report("object template for " + scenePath + " not written");
+        COOK_LOG_WARNING << "Collision mesh (the col nodes under nonvis nodes) not exported by this build: it has "
+                            "no collision mesh exporter yet";
+        return false;
+    }
+    bool writeCollisionRecord(SceneNode*, OutStream&) override
+    {
+        return failExport("collision record not written: this build has no collision mesh exporter");
+    }
+    bool writeObjectTemplate(Scene&, const std::string& scenePath, const GeomPartTable&, bool collisionVariant) override
+    {
+        COOK_LOG_WARNING << (collisionVariant ? "Collision object template script" : "Object template script")
+                         << " for " << scenePath << " not exported by this build: it has no script writer yet";
+        return true;
     }
 
 private:
-    static bool report(const std::string& what)
+    struct Lod
+    {
+        std::unique_ptr<MeshDataExporter> data;
+        std::unique_ptr<MeshMaterialExporter> materials;
+    };
+
+    static bool unavailable(const std::string& what)
     {
         return failExport(std::string("no mesh data exporter for ") + exportTypeName(getExportType()) + " yet: " +
                           what);
     }
+
+    static bool hasShadowNode(const ShadowNodeTable& shadowNodes)
+    {
+        for (const auto& lods : shadowNodes)
+            for (const auto& nodes : lods)
+                for (const SceneNode* node : nodes)
+                    if (node)
+                        return true;
+        return false;
+    }
+
+    // A part's shadow block is the LOD block of the first "shadow..." node in its nonvis
+    // node, built like a LOD of its own (without lightmap); a part without one gets the
+    // block of an empty LOD.
+    static bool buildShadowBlocks(const ShadowNodeTable& shadowNodes,
+                                  std::vector<std::unique_ptr<MeshDataExporter>>& exporters, ShadowBlockTable& shadows)
+    {
+        shadows.assign(shadowNodes.size(), {});
+        for (size_t g = 0; g < shadowNodes.size(); ++g)
+        {
+            shadows[g].resize(shadowNodes[g].size());
+            for (size_t l = 0; l < shadowNodes[g].size(); ++l)
+            {
+                for (SceneNode* nonvis : shadowNodes[g][l])
+                {
+                    SceneNode* shadow = findNode(nonvis, "shadow");
+                    std::unique_ptr<MeshDataExporter> block =
+                        shadow ? createMeshDataExporter(shadow, "", static_cast<int>(l), static_cast<int>(g), true)
+                               : newMeshDataExporter("", true);
+                    if (!block)
+                        return failExport("shadow block of " + (nonvis ? nonvis->getName() : std::string("a part")) +
+                                          " in lod" + std::to_string(l) + " of geom" + std::to_string(g) +
+                                          " not built");
+                    shadows[g][l].push_back(block.get());
+                    exporters.push_back(std::move(block));
+                }
+            }
+        }
+        return true;
+    }
+
+    std::vector<std::vector<Lod>> m_lods;
 };
 
 } // namespace
 
 std::unique_ptr<MeshExportBackend> createMeshExportBackend()
 {
-    return std::make_unique<UnavailableMeshExportBackend>();
+    return std::make_unique<KindMeshExportBackend>();
 }

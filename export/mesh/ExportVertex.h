@@ -1,0 +1,31 @@
+#pragma once
+
+#include "foundation/math/Vector2.h"
+#include "foundation/math/Vector3.h"
+
+#include <array>
+#include <cstdint>
+
+class SceneNode;
+
+// One corner of an output triangle as the mesh data exporters build it; each mesh kind
+// fills the fields it uses.
+struct ExportVertex
+{
+    static constexpr unsigned kUvSets = 5;
+    // Set 1 starts with this mark: the corner has no second UV set.
+    static constexpr float kNoUv = 65535.0f;
+
+    Vector3 position;
+    Vector3 normal;  // unit length or zero
+    std::array<Vector2, kUvSets> uv = {Vector2(), Vector2(kNoUv, 0), Vector2(), Vector2(), Vector2()};
+    int32_t uvAnimationType = 0;
+    Vector3 tangent;
+    Vector3 binormal;
+    // Who owns the corner besides its part: the bundled kind's bound node, the skinned
+    // kind's skin part.
+    const SceneNode* boundNode = nullptr;
+    int32_t skinPart = 0;
+    // Index 0: the part (or the first bone); index 2: 1 when the tangent frame is mirrored.
+    std::array<int32_t, 4> blendIndices = {-1, 0, 0, 0};
+};

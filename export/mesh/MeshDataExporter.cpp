@@ -1,0 +1,349 @@
+#include "export/mesh/MeshDataExporter.h"
+
+#include "export/mesh/AlphaSortedCopies.h"
+#include "export/mesh/ExportErrorList.h"
+#include "export/mesh/ExportType.h"
+#include "export/mesh/StaticMeshDataExporter.h"
+#include "export/mesh/TriangleCleanup.h"
+#include "foundation/FormatString.h"
+#include "foundation/Log.h"
+#include "foundation/OutStream.h"
+#include "foundation/StringUtil.h"
+#include "platform/graphics/VectorNormalize.h"
+#include "scene/Geometry.h"
+#include "scene/Material.h"
+#include "scene/PrimitiveBuffer.h"
+#include "scene/SceneMesh.h"
+#include "scene/UtilLocatorNode.h"
+#include "scene/UtilMeshNode.h"
+#include "scene/UtilTransformNode.h"
+#include "scene/VertexBuffer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstring>
+
+namespace
+{
+
+// The node's name up to its first "_".
+std::string namePrefix(const std::string& name)
+{
+    return name.substr(0, name.find('_'));
+}
+
+bool startsWithIgnoreCase(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && equalsIgnoreCase(text, prefix, prefix.size());
+}
+
+void warnAndReport(const std::string& text)
+{
+    addError(text);
+    COOK_LOG_WARNING << text;
+}
+
+template <typename T>
+void appendValue(std::vector<uint8_t>& out, const T& value)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
+    out.insert(out.end(), bytes, bytes + sizeof(T));
+}
+
+} // namespace
+
+bool MeshDataExporter::MaterialOrder::operator()(const Material* a, const Material* b) const
+{
+    return a->getCreationNumber() < b->getCreationNumber();
+}
+
+MeshDataExporter::MeshDataExporter(std::string scenePath, bool shadowBlock)
+    : m_scenePath(std::move(scenePath)),
+      m_shadowBlock(shadowBlock),
+      m_boundsMin(FLT_MAX, FLT_MAX, FLT_MAX),
+      m_boundsMax(-FLT_MAX, -FLT_MAX, -FLT_MAX)
+{
+}
+
+bool MeshDataExporter::exportLod(SceneNode* lodNode, int lod, int geom)
+{
+    return build(lodNode, lod, geom);
+}
+
+int MeshDataExporter::processNode(SceneNode* node, const Matrix& transform, int parentPart, MaterialMap& materials)
+{
+    const std::string name = namePrefix(node->getName());
+    if (equalsIgnoreCase(name, "nonvis"))
+    {
+        // Its "col" and "shadow" nodes belong to the part before it; the driver looks
+        // into it.
+        if (parentPart >= 0)
+            m_parts[static_cast<size_t>(parentPart)].nonvisNode = node;
+        else
+            warnAndReport("Wrong hierarchy for nonvis node. Please make sure it has a valid parent.");
+        return -1;
+    }
+    if (equalsIgnoreCase(name, "col0"))
+    {
+        addError(formatString("Wrong nod naming %s: Cannot parse collision node in visual geometry.", name.c_str()));
+        COOK_LOG_WARNING << "Wrong hierarchy for nonvis node. Please make sure it has a valid parent.";
+        return -1;
+    }
+    if (parentPart >= 0 && equalsIgnoreCase(name, "CollisionMesh"))
+    {
+        addError("Use of unsupported nodeName CollisionMesh, should be nonvis");
+        COOK_LOG_WARNING << "Use of unsupported nodeName CollisionMesh, should be nonvis ";
+    }
+
+    if (exactKind<UtilLocatorNode>(node))
+    {
+        ++m_currentPart;
+        COOK_LOG_INFO << "Found locator:" << node->getName();
+        MeshPart part;
+        part.transform = transform;
+        part.parentPartIndex = parentPart;
+        part.name = node->getName();
+        part.parentNode = node->getParents().empty() ? nullptr : node->getParents().front();
+        part.isLocator = true;
+        m_parts.push_back(part);
+        return m_currentPart;
+    }
+    if (UtilMeshNode* meshNode = exactKind<UtilMeshNode>(node))
+        return processMesh(*meshNode, transform, parentPart, materials);
+
+    Matrix current = transform;
+    if (const UtilTransformNode* transformNode = exactKind<UtilTransformNode>(node))
+        current = transform * transformNode->getLocalMatrix();  // the local matrix applies first
+    int part = parentPart;
+    for (SceneNode* child : node->getChildren())
+    {
+        const int childPart = processNode(child, current, part, materials);
+        if (childPart != -1)
+            part = childPart;
+    }
+    return -1;
+}
+
+int MeshDataExporter::processMesh(UtilMeshNode& node, const Matrix& transform, int parentPart, MaterialMap& materials)
+{
+    ++m_currentPart;
+    ++m_meshPartCounter;
+    const int partIndex = m_currentPart;
+    m_parts.emplace_back();
+
+    const SceneMesh* mesh = node.getMesh();
+    const Geometry* geometry = mesh ? mesh->getGeometry() : nullptr;
+    const VertexBuffer* vertices = geometry ? geometry->getVertexBuffer() : nullptr;
+    const PrimitiveBuffer* primitives = geometry ? geometry->getPrimitiveBuffer() : nullptr;
+    if (vertices && vertices->getNormalCount() > 0)
+        m_hasNormals = true;
+    COOK_LOG_INFO << " PartIndex:" << partIndex << " MeshNodeName:" << node.getName()
+                  << " numVers:" << (vertices ? vertices->getVertexCount() : 0);
+    if (!vertices || !primitives)
+    {
+        COOK_LOG_WARNING << "Mesh node " << node.getName() << " has no vertex or primitive buffer";
+    }
+
+    static const std::vector<PrimitiveGroup> noGroups;
+    Material* lastMaterial = nullptr;
+    std::vector<int> corners;
+    for (const PrimitiveGroup& group : mesh ? mesh->getPrimitiveGroups() : noGroups)
+    {
+        Material* material = group.getMaterial();
+        lastMaterial = material;
+        if (!vertices || !primitives)
+            continue;
+        if (!material)
+        {
+            COOK_LOG_WARNING << "Primitive group without a material in mesh node " << node.getName() << " skipped";
+            continue;
+        }
+        if (!material->isFromMaterialFile())
+        {
+            if (material->getName() == "locator")
+                continue;
+            const char* reason = material->getName() == "lambert1"
+                                     ? "- Use of Maya default material lambert1, check your model."
+                                     : "- Check spelling of nonvis node.";
+            addError(formatString("Unsupported shader material used %s. \nPossible reasons:\n%s",
+                                  material->getName().c_str(), reason));
+            COOK_LOG_WARNING << "Non Hw shader material " << material->getName();
+            continue;
+        }
+        size_t uvSets = vertices->getUvSetCount();
+        if (uvSets > ExportVertex::kUvSets)
+        {
+            COOK_LOG_WARNING << "Mesh node " << node.getName() << " has " << uvSets << " UV sets; only the first "
+                             << ExportVertex::kUvSets << " are exported";
+            uvSets = ExportVertex::kUvSets;
+        }
+        m_uvSetCount = std::max(m_uvSetCount, static_cast<uint32_t>(uvSets));
+        VertexList& list = materials[material];
+        // Every primitive becomes a fan around its first corner.
+        for (int primitive : group.getPrimitives())
+        {
+            if (primitive < 0 || static_cast<size_t>(primitive) >= primitives->getPrimitiveCount())
+                continue;
+            primitives->getPrimitive(static_cast<size_t>(primitive), corners);
+            const bool valid = std::all_of(corners.begin(), corners.end(), [&](int c) {
+                return c >= 0 && static_cast<size_t>(c) < vertices->getVertexCount();
+            });
+            if (!valid)
+            {
+                COOK_LOG_WARNING << "Primitive " << primitive << " of mesh node " << node.getName()
+                                 << " names a vertex the mesh does not have; skipped";
+                continue;
+            }
+            for (size_t k = 1; k + 1 < corners.size(); ++k)
+            {
+                for (size_t c : {size_t(0), k, k + 1})
+                    list.push_back(makeVertex(node, *vertices, static_cast<size_t>(corners[c]), uvSets));
+            }
+        }
+    }
+
+    MeshPart& part = m_parts[static_cast<size_t>(partIndex)];
+    part.transform = transform;
+    part.parentPartIndex = parentPart;
+    part.parentNode = node.getParents().empty() ? nullptr : node.getParents().front();
+    part.material = lastMaterial;
+    part.name = node.getName();
+    return partIndex;
+}
+
+ExportVertex MeshDataExporter::makeBaseVertex(const VertexBuffer& vertices, size_t vertexIndex,
+                                              size_t uvSetCount) const
+{
+    ExportVertex out;
+    const Vertex& vertex = vertices.getVertex(vertexIndex);
+    const auto has = [](int index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; };
+    if (has(vertex.getPosition(), vertices.getPositionCount()))
+        out.position = vertices.getPosition(static_cast<size_t>(vertex.getPosition()));
+    if (has(vertex.getNormal(), vertices.getNormalCount()))
+        out.normal = normalizeVector(vertices.getNormal(static_cast<size_t>(vertex.getNormal())));
+    for (size_t set = 0; set < uvSetCount && set < vertex.getUvCount(); ++set)
+    {
+        const int uv = vertex.getUv(static_cast<int>(set));
+        if (!has(uv, vertices.getUvCount(set)))
+            continue;
+        out.uv[set] = vertices.getUv(set, static_cast<size_t>(uv));
+        if (set == 1 && (out.uv[1].x > 8.0f || out.uv[1].y > 8.0f))
+        {
+            COOK_LOG_INFO << formatString("u %f v %f exceeds 8.0", static_cast<double>(out.uv[1].x),
+                                          static_cast<double>(out.uv[1].y));
+        }
+    }
+    return out;
+}
+
+void MeshDataExporter::sortMaterials(MaterialTable& table, MaterialMap& materials) const
+{
+    table.clear();
+    for (auto& [material, corners] : materials)
+    {
+        const size_t dropped = removeDegenerateAndDuplicateTriangles(corners);
+        if (dropped > 0)
+        {
+            COOK_LOG_INFO << "Removed " << dropped << " degenerate or duplicate triangles of material "
+                          << material->getName();
+        }
+        if (!corners.empty())
+            table.push_back({material, std::move(corners)});
+    }
+    // Alpha materials draw after every opaque one.
+    std::stable_partition(table.begin(), table.end(), [](const MaterialTriangles& entry) {
+        return !startsWithIgnoreCase(entry.material->getName(), "alpha");
+    });
+}
+
+void MeshDataExporter::computeBounds()
+{
+    m_boundsMin = Vector3(FLT_MAX, FLT_MAX, FLT_MAX);
+    m_boundsMax = Vector3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    if (m_vertices.empty())
+    {
+        warnAndReport("A collision mesh has no vertices, aborting !");
+        return;
+    }
+    for (const ExportVertex& v : m_vertices)
+    {
+        for (unsigned axis = 0; axis < 3; ++axis)
+        {
+            m_boundsMin[axis] = std::min(m_boundsMin[axis], v.position[axis]);
+            m_boundsMax[axis] = std::max(m_boundsMax[axis], v.position[axis]);
+        }
+    }
+    float radius = 0;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const Vector3 p((corner & 1) ? m_boundsMax.x : m_boundsMin.x, (corner & 2) ? m_boundsMax.y : m_boundsMin.y,
+                        (corner & 4) ? m_boundsMax.z : m_boundsMin.z);
+        radius = std::max(radius, p.length());
+    }
+    COOK_LOG_INFO << "Bounding box radius: " << formatString("%f", static_cast<double>(radius));
+}
+
+void MeshDataExporter::addElement(uint8_t type, uint8_t usage, uint8_t usageIndex)
+{
+    VertexElement element;
+    element.offset = static_cast<uint16_t>(m_stride);
+    element.type = type;
+    element.usage = usage;
+    element.usageIndex = usageIndex;
+    m_declaration.push_back(element);
+    m_stride += vertexElementSize(type);
+}
+
+uint32_t MeshDataExporter::declaredUvSets() const
+{
+    return std::min<uint32_t>(m_uvSetCount, ExportVertex::kUvSets);
+}
+
+void MeshDataExporter::writeVertices(std::span<const ExportVertex> vertices, std::vector<uint8_t>& out) const
+{
+    const uint32_t sets = declaredUvSets();
+    // With three to five sets the first two are stored exchanged; the tangent step has
+    // already exchanged them in the vertices, so the file keeps the scene's order.
+    uint32_t order[ExportVertex::kUvSets] = {0, 1, 2, 3, 4};
+    if (sets >= 3)
+        std::swap(order[0], order[1]);
+    for (const ExportVertex& v : vertices)
+    {
+        appendValue(out, v.position);
+        // Without normals the slot stays, zero, so the stride holds.
+        appendValue(out, m_hasNormals ? v.normal : Vector3());
+        for (int32_t index : v.blendIndices)
+            out.push_back(static_cast<uint8_t>(index));
+        for (uint32_t s = 0; s < sets; ++s)
+            appendValue(out, v.uv[order[s]]);
+        if (m_hasTangents)
+            appendValue(out, v.tangent);
+    }
+}
+
+void MeshDataExporter::writeAfterIndices(OutStream& out) const
+{
+    out << kAlphaSortDirections;
+}
+
+void MeshDataExporter::writeLod(OutStream& out) const
+{
+    for (const Vector3& v : {m_boundsMin, m_boundsMax})
+        out << v.x << v.y << v.z;
+}
+
+std::unique_ptr<MeshDataExporter> newMeshDataExporter(const std::string& scenePath, bool shadowBlock)
+{
+    if (getExportType() == ExportType::StaticMesh)
+        return std::make_unique<StaticMeshDataExporter>(scenePath, shadowBlock);
+    return nullptr;
+}
+
+std::unique_ptr<MeshDataExporter> createMeshDataExporter(SceneNode* lodNode, const std::string& scenePath, int lod,
+                                                         int geom, bool shadowBlock)
+{
+    std::unique_ptr<MeshDataExporter> exporter = newMeshDataExporter(scenePath, shadowBlock);
+    if (!exporter || !exporter->exportLod(lodNode, lod, geom))
+        return nullptr;
+    return exporter;
+}

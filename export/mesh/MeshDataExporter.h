@@ -1,0 +1,131 @@
+#pragma once
+
+#include "export/mesh/ExportVertex.h"
+#include "export/mesh/MaterialDrawRecord.h"
+#include "export/mesh/MeshPart.h"
+#include "export/mesh/VertexElement.h"
+#include "foundation/math/Matrix.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class Material;
+class OutStream;
+class SceneNode;
+class UtilMeshNode;
+class VertexBuffer;
+
+// Turns one LOD node of a mesh scene into exporter-side geometry: the LOD's parts (mesh
+// and locator nodes), one vertex and index range per material, the vertex declaration,
+// the bounds and a draw record per material. Each mesh kind derives from it; this class
+// holds what the kinds share: the node walk with its naming rules, the material table,
+// tangent space and the raw vertex conversion the mesh file stores.
+class MeshDataExporter
+{
+public:
+    using VertexList = std::vector<ExportVertex>;
+
+    // A LOD's materials in the order the scene made them.
+    struct MaterialOrder
+    {
+        bool operator()(const Material* a, const Material* b) const;
+    };
+    // Each material's triangle corners, three per triangle.
+    using MaterialMap = std::map<Material*, VertexList, MaterialOrder>;
+    struct MaterialTriangles
+    {
+        Material* material = nullptr;
+        VertexList corners;
+    };
+    using MaterialTable = std::vector<MaterialTriangles>;
+
+    virtual ~MeshDataExporter() = default;
+
+    // Walks the LOD node and builds everything below. False when the kind's build fails
+    // (the reason is in the error list).
+    bool exportLod(SceneNode* lodNode, int lod, int geom);
+
+    // The vertices in the raw layout of the declaration; until the tangents exist (the
+    // layout handed to the tangent generator) without the tangent.
+    virtual void writeVertices(std::span<const ExportVertex> vertices, std::vector<uint8_t>& out) const;
+    // The word after the mesh file's index data: the number of sorted copies of
+    // alpha-blended materials.
+    virtual void writeAfterIndices(OutStream& out) const;
+    // The LOD block: the bounds, then each kind's own fields.
+    virtual void writeLod(OutStream& out) const;
+
+    const std::vector<MeshPart>& getParts() const { return m_parts; }
+    const std::vector<MaterialDrawRecord>& getDrawRecords() const { return m_records; }
+    const VertexList& getVertices() const { return m_vertices; }
+    // Relative to each material's first vertex.
+    const std::vector<uint16_t>& getIndices() const { return m_indices; }
+    const std::vector<VertexElement>& getDeclaration() const { return m_declaration; }
+    uint32_t getStride() const { return m_stride; }
+    int32_t getPrimitiveType() const { return m_primitiveType; }
+    uint32_t getUvSetCount() const { return m_uvSetCount; }
+    const Vector3& getBoundsMin() const { return m_boundsMin; }
+    const Vector3& getBoundsMax() const { return m_boundsMax; }
+
+protected:
+    // scenePath names the lightmap sample files; exporters of shadow blocks make none.
+    MeshDataExporter(std::string scenePath, bool shadowBlock);
+
+    virtual bool build(SceneNode* lodNode, int lod, int geom) = 0;
+    // One triangle corner: vertex vertexIndex of the mesh node's vertex buffer, with UV
+    // sets 0 to uvSetCount - 1.
+    virtual ExportVertex makeVertex(const UtilMeshNode& node, const VertexBuffer& vertices, size_t vertexIndex,
+                                    size_t uvSetCount) = 0;
+
+    // The part of makeVertex every kind shares: position, the normal normalised (zero
+    // without normals) and the UV sets the corner has.
+    ExportVertex makeBaseVertex(const VertexBuffer& vertices, size_t vertexIndex, size_t uvSetCount) const;
+
+    // The node walk: returns the part index the node made, or -1.
+    int processNode(SceneNode* node, const Matrix& transform, int parentPart, MaterialMap& materials);
+    // Removes degenerate and duplicate triangles, then lists the materials that keep
+    // triangles: opaque ones first, those named "Alpha..." last, each group in map order.
+    void sortMaterials(MaterialTable& table, MaterialMap& materials) const;
+    // Tangent frames through the raw layout; may add vertices where the frame breaks.
+    // indices: 3 per triangle into vertices.
+    bool addTangentSpace(VertexList& vertices, std::vector<uint32_t>& indices) const;
+    // The LOD bounds over all vertices.
+    void computeBounds();
+
+    // Appends an element at the current end of the declaration.
+    void addElement(uint8_t type, uint8_t usage, uint8_t usageIndex = 0);
+    // The UV sets the declaration holds.
+    uint32_t declaredUvSets() const;
+
+    const std::string m_scenePath;
+    const bool m_shadowBlock;
+    std::vector<MeshPart> m_parts;
+    std::vector<MaterialDrawRecord> m_records;
+    VertexList m_vertices;
+    std::vector<uint16_t> m_indices;
+    std::vector<VertexElement> m_declaration;
+    uint32_t m_stride = 0;
+    int32_t m_primitiveType = 4;  // triangle list
+    int m_currentPart = -1;  // counts locator and mesh parts
+    int m_meshPartCounter = -1;  // counts mesh parts
+    bool m_hasNormals = false;  // some mesh of the LOD has normals
+    uint32_t m_uvSetCount = 0;  // 0 to 5, the lightmap set included
+    bool m_hasTangents = false;  // the declaration is complete
+    Vector3 m_boundsMin;
+    Vector3 m_boundsMax;
+
+private:
+    int processMesh(UtilMeshNode& node, const Matrix& transform, int parentPart, MaterialMap& materials);
+};
+
+// The exporter of the current export type's kind, not built yet (it writes an empty LOD
+// block); null for kinds this build cannot export.
+std::unique_ptr<MeshDataExporter> newMeshDataExporter(const std::string& scenePath, bool shadowBlock);
+
+// The exporter of the current export type's kind for the LOD node, built; null when the
+// kind is not available or its build failed (the reason is in the error list).
+std::unique_ptr<MeshDataExporter> createMeshDataExporter(SceneNode* lodNode, const std::string& scenePath, int lod,
+                                                         int geom, bool shadowBlock = false);

@@ -1,0 +1,81 @@
+// The lightmap step of StaticMeshDataExporter: every triangle of the LOD gets a place in
+// the geom's lightmap, read back into the next UV set, and the LOD's samples go to a
+// ".samp" file listed in the manifest.
+
+#include "export/mesh/StaticMeshDataExporter.h"
+
+#include "export/lightmap/UVMapper.h"
+#include "export/mesh/ExportErrorList.h"
+#include "export/mesh/ExportManifest.h"
+#include "export/mesh/ExportPaths.h"
+#include "export/mesh/MeshExportSettings.h"
+#include "foundation/FormatString.h"
+#include "foundation/Log.h"
+#include "foundation/StringUtil.h"
+
+std::string lightmapSamplePath(const std::string& scenePath, int geom, int lod)
+{
+    const std::string suffix = geom == 0 && lod == 0 ? "" : formatString("_%d%d", geom, lod);
+    return meshSideFilePath(scenePath, "samp" + suffix);
+}
+
+bool StaticMeshDataExporter::createLightmap(MaterialTable& table, int lod, int geom)
+{
+    // Each LOD halves the size (with the default scale); shifting a 32-bit size by 32 or
+    // more leaves nothing, which the mapper raises to its smallest lightmap.
+    const uint64_t shift = uint64_t(lod) * getLightmapScale();
+    const uint32_t size = shift >= 32 ? 0 : getLightmapSize(geom) >> shift;
+    COOK_LOG_INFO << "Starting to create lightmap UVs with size " << size;
+    UVMapper mapper;
+    mapper.setSize(size, size);
+    for (size_t m = 0; m < table.size(); ++m)
+    {
+        const VertexList& corners = table[m].corners;
+        for (size_t first = 0; first + 2 < corners.size(); first += 3)
+        {
+            mapper.addTriangle(corners[first].position, corners[first + 1].position, corners[first + 2].position,
+                               corners[first].normal, corners[first + 1].normal, corners[first + 2].normal,
+                               static_cast<int32_t>(first), static_cast<int32_t>(m));
+        }
+    }
+    if (!mapper.map())
+        return failExport(formatString("Lightmap UVs of lod%d of geom%d not created: its triangles need a larger "
+                                       "lightmap than the largest there is",
+                                       lod, geom));
+
+    // The lightmap set goes after the scene's sets; set 0 is the scene's own and there
+    // are five slots.
+    const uint32_t set = m_uvSetCount;
+    const bool placed = set > 0 && set < ExportVertex::kUvSets;
+    if (placed)
+    {
+        for (size_t t = 0; t < mapper.getTriangleCount(); ++t)
+        {
+            const UVTriangle& triangle = mapper.getTriangle(t);
+            VertexList& corners = table[static_cast<size_t>(triangle.tag)].corners;
+            for (size_t c = 0; c < 3; ++c)
+                corners[static_cast<size_t>(triangle.firstIndex) + c].uv[set] = triangle.corners[c].uv;
+        }
+    }
+    else
+    {
+        for (size_t m = 0; m < table.size(); ++m)
+        {
+            const std::string text =
+                formatString("Generated lightmap UVs are not placed in a correct position %u", set);
+            addError(text);
+            COOK_LOG_WARNING << text;
+        }
+    }
+    if (set < ExportVertex::kUvSets)
+        ++m_uvSetCount;
+
+    const std::string path = lightmapSamplePath(m_scenePath, geom, lod);
+    COOK_LOG_INFO << "(lightmap)saveSamples:" << path;
+    if (!mapper.saveSamples(path))
+        return failExport("lightmap samples not written: " + path);
+    if (toLowerCopy(path).find("rawdata/") == std::string::npos)
+        addError(formatString("ERROR: Adding samples file that doesn't reside under RawData %s", path.c_str()));
+    addToManifest(path);
+    return true;
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+// Mesh scenes built in memory for the exporter tests, with what the scene file cannot
+// express (quads, materials outside the material file, meshes without normals).
+
+#include "foundation/math/Matrix.h"
+#include "foundation/math/Vector2.h"
+#include "scene/Geometry.h"
+#include "scene/Material.h"
+#include "scene/PrimitiveBuffer.h"
+#include "scene/Scene.h"
+#include "scene/SceneMesh.h"
+#include "scene/UtilLocatorNode.h"
+#include "scene/UtilMeshNode.h"
+#include "scene/UtilTransformNode.h"
+#include "scene/VertexBuffer.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// One mesh: vertex i has position i, normal i (when there are normals) and uv i of each
+// set; each group draws its primitives (corner lists) with its material.
+struct TestMesh
+{
+    std::vector<Vector3> positions;
+    std::vector<Vector3> normals;
+    std::vector<std::vector<Vector2>> uvSets;
+    std::vector<std::pair<Material*, std::vector<std::vector<int>>>> groups;
+};
+
+class TestScene
+{
+public:
+    TestScene()
+    {
+        RootNode* root = new RootNode();
+        m_scene.setRoot(root);
+        root->release();
+    }
+    ~TestScene()
+    {
+        m_scene.clear();
+        for (Material* material : m_materials)
+            material->release();
+    }
+    TestScene(const TestScene&) = delete;
+    TestScene& operator=(const TestScene&) = delete;
+
+    Scene& scene() { return m_scene; }
+    SceneNode* root() { return m_scene.getRoot(); }
+
+    UtilTransformNode* transform(SceneNode* parent, const std::string& name, const Matrix& local = Matrix())
+    {
+        UtilTransformNode* node = new UtilTransformNode();
+        node->setName(name);
+        node->setLocalMatrix(local);
+        return attach(parent, node);
+    }
+
+    UtilLocatorNode* locator(SceneNode* parent, const std::string& name)
+    {
+        UtilLocatorNode* node = new UtilLocatorNode();
+        node->setName(name);
+        return attach(parent, node);
+    }
+
+    // A material as the material file defines it: effect, technique and textures.
+    Material* material(const std::string& name, bool fromMaterialFile = true,
+                       const std::vector<std::string>& textures = {"rock.dds"}, const std::string& technique = "Base")
+    {
+        Material* m = new Material();
+        m->setName(name);
+        m->setAttribute("kelo_FxFileName", AttributeValue("StaticMesh.fx"));
+        m->setAttribute("kelo_TechniqueName", AttributeValue(technique));
+        m->setAttribute("kelo_NumFxTextures", AttributeValue(static_cast<int32_t>(textures.size())));
+        for (size_t i = 0; i < textures.size(); ++i)
+            m->setAttribute("kelo_FxTexture" + std::to_string(i), AttributeValue(textures[i]));
+        m->setFromMaterialFile(fromMaterialFile);
+        m_materials.push_back(m);
+        return m;
+    }
+
+    UtilMeshNode* mesh(SceneNode* parent, const std::string& name, const TestMesh& spec)
+    {
+        VertexBuffer* vertices = new VertexBuffer();
+        for (const Vector3& p : spec.positions)
+            vertices->addPosition(p.x, p.y, p.z);
+        for (const Vector3& n : spec.normals)
+            vertices->addNormal(n.x, n.y, n.z);
+        for (const std::vector<Vector2>& set : spec.uvSets)
+        {
+            const size_t index = vertices->addUvSet();
+            for (const Vector2& uv : set)
+                vertices->addUv(index, uv.x, uv.y);
+        }
+        for (size_t i = 0; i < spec.positions.size(); ++i)
+        {
+            Vertex vertex;
+            vertex.setPosition(static_cast<int>(i));
+            if (!spec.normals.empty())
+                vertex.setNormal(static_cast<int>(i));
+            for (size_t set = 0; set < spec.uvSets.size(); ++set)
+                vertex.setUv(set, static_cast<int>(i));
+            vertices->addVertex(vertex);
+        }
+        PrimitiveBuffer* primitives = new PrimitiveBuffer(PrimitiveBuffer::Lists);
+        SceneMesh* mesh = new SceneMesh();
+        for (const auto& [material, corners] : spec.groups)
+        {
+            PrimitiveGroup group;
+            group.setMaterial(material);
+            for (const std::vector<int>& primitive : corners)
+            {
+                group.addPrimitive(static_cast<int>(primitives->getPrimitiveCount()));
+                primitives->addPrimitive(primitive);
+            }
+            mesh->addPrimitiveGroup(group);
+        }
+        Geometry* geometry = new Geometry();
+        geometry->setVertexBuffer(vertices);
+        geometry->setPrimitiveBuffer(primitives);
+        mesh->setGeometry(geometry);
+        UtilMeshNode* node = new UtilMeshNode();
+        node->setName(name);
+        node->setMesh(mesh);
+        for (SharedObject* object : std::initializer_list<SharedObject*>{vertices, primitives, geometry, mesh})
+            object->release();
+        return attach(parent, node);
+    }
+
+private:
+    template <typename Node>
+    Node* attach(SceneNode* parent, Node* node)
+    {
+        parent->addChild(node);
+        node->release();
+        return node;
+    }
+
+    Scene m_scene;
+    std::vector<Material*> m_materials;
+};
+
+// A unit quad in the xz plane at (x, 0, z) facing up, with uvs across it, as one
+// four-corner primitive drawn with the material.
+inline TestMesh quadMesh(Material* material, float x = 0, float z = 0, float size = 1)
+{
+    TestMesh mesh;
+    mesh.positions = {{x, 0, z}, {x + size, 0, z}, {x + size, 0, z + size}, {x, 0, z + size}};
+    mesh.normals.assign(4, Vector3(0, 1, 0));
+    mesh.uvSets = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+    mesh.groups = {{material, {{0, 1, 2, 3}}}};
+    return mesh;
+}
