@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 namespace
 {
@@ -348,4 +350,120 @@ TEST_F(StaticMeshExport, SampleFilesOutsideRawDataAreReported)
     EXPECT_EQ(getExportErrorList(),
               ExportErrorList{"ERROR: Adding samples file that doesn't reside under RawData " + samples});
     EXPECT_EQ(getExportManifest().count(toLowerCopy(samples)), 1u);
+}
+
+TEST_F(StaticMeshExport, FailedLodsKeepTheEarlierMeshFile)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(TestScene&, SceneNode* lod)> build;
+        ExportErrorList errors;
+    } cases[] = {
+        {"65538 vertices in one material",
+         [](TestScene& scene, SceneNode* lod) {
+             TestMesh mesh;
+             std::vector<int> corners;
+             for (int t = 0; t < 21846; ++t)
+             {
+                 const float x = static_cast<float>(t % 200), z = static_cast<float>(t / 200);
+                 for (const Vector3& p : {Vector3(x, 0, z), Vector3(x + 0.5f, 0, z), Vector3(x, 0, z + 0.5f)})
+                 {
+                     mesh.positions.push_back(p);
+                     mesh.normals.emplace_back(0, 1, 0);
+                 }
+             }
+             mesh.groups = {{scene.material("rock"), {}}};
+             for (int t = 0; t < 21846; ++t)
+                 mesh.groups[0].second.push_back({3 * t, 3 * t + 1, 3 * t + 2});
+             scene.mesh(lod, "sand", mesh);
+         },
+         {"Too many vertices in material. Max 65535 vertices allowed. this mesh:65538"}},
+        {"a mesh as part 256",
+         [](TestScene& scene, SceneNode* lod) {
+             for (int p = 0; p < 256; ++p)
+                 scene.locator(lod, "spot" + std::to_string(p));
+             scene.mesh(lod, "quad", quadMesh(scene.material("rock")));
+         },
+         {"Too many parts in lod0 of geom0: mesh quad is part 256, but vertices can name parts 0 to 255 only"}},
+        {"no geometry",
+         [](TestScene& scene, SceneNode* lod) { scene.locator(lod, "spot"); },
+         {"A collision mesh has no vertices, aborting !", "This geometry has no materials"}},
+    };
+    std::filesystem::create_directories(m_dir.file("rawdata/objects/meshes"));
+    testsupport::writeFileText(meshFile(), "earlier export");
+    for (const auto& c : cases)
+    {
+        TestScene scene;
+        SceneNode* marker = scene.transform(scene.root(), "root_staticMesh");
+        SceneNode* geom0 = scene.transform(marker, "geom0");
+        scene.transform(geom0, "geom0_NoLightmap");
+        c.build(scene, scene.transform(geom0, "lod0"));
+        EXPECT_FALSE(exportScene(scene.scene(), scenePath(), ProgressCallback(), -1)) << c.name;
+        EXPECT_EQ(getExportErrorList(), c.errors) << c.name;
+        EXPECT_EQ(testsupport::readFileText(meshFile()), "earlier export") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(m_dir.file("rawdata/objects/crate.nfo"))) << c.name;
+    }
+}
+
+TEST_F(StaticMeshExport, ShadowBlocksHoldOneLodBlockPerPart)
+{
+    Material* rock = m_scene.material("rock");
+    SceneNode* lod0 = lod(0, 0);
+    // Part 0 has a shadow node (beside a collision node) in its nonvis node; part 1 none.
+    SceneNode* hull = m_scene.transform(lod0, "hull");
+    m_scene.mesh(hull, "hull", quadMesh(rock));
+    SceneNode* nonvis = m_scene.transform(hull, "nonvis");
+    m_scene.transform(nonvis, "col0");
+    SceneNode* shadow = m_scene.transform(nonvis, "shadow_hull", translation(0, 0, 3));
+    TestMesh shadowMesh = quadMesh(rock, 0, 0, 2);
+    shadowMesh.groups = {{rock, {{0, 1, 2}}}};
+    m_scene.mesh(shadow, "shadow_mesh", shadowMesh);
+    m_scene.mesh(lod0, "lid", quadMesh(rock, 4));
+    ASSERT_TRUE(run()) << getExportErrorList().at(0);
+
+    const std::vector<uint8_t> bytes = testsupport::readFileBytes(meshFile());
+    const DecodedStaticMesh f = decodeStaticMesh(bytes);
+    // The shadow geometry is not part of the shared buffers.
+    EXPECT_EQ(f.vertexCount(), 8u);
+    testsupport::ByteReader in(bytes);
+    in.readString(f.shadowBlockOffset);
+    EXPECT_EQ(in.read<uint32_t>(), 0u);  // geom
+    EXPECT_EQ(in.read<uint32_t>(), 0u);  // lod
+    const DecodedLod hullShadow = readStaticLodBlock(in);
+    EXPECT_EQ(hullShadow.boundsMin, Vector3(0, 0, 0));
+    EXPECT_EQ(hullShadow.boundsMax, Vector3(2, 0, 2));
+    ASSERT_EQ(hullShadow.transforms.size(), 1u);
+    EXPECT_EQ(hullShadow.transforms[0], translation(0, 0, 3).toMatrix4x4());
+    // A part without a shadow node: the block of an empty LOD.
+    const DecodedLod none = readStaticLodBlock(in);
+    EXPECT_EQ(none.boundsMin, Vector3(FLT_MAX, FLT_MAX, FLT_MAX));
+    EXPECT_EQ(none.boundsMax, Vector3(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+    EXPECT_TRUE(none.transforms.empty());
+    EXPECT_EQ(in.remaining(), 0u);
+    // Shadow geometry gets no lightmap of its own.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.file("rawdata/objects/meshes")),
+                            std::filesystem::directory_iterator()),
+              2);
+}
+
+TEST_F(StaticMeshExport, CollisionNodesAndScriptsAreSkippedWithAWarning)
+{
+    noLightmap(0);
+    SceneNode* box = m_scene.transform(lod(0, 0), "box");
+    m_scene.mesh(box, "box", quadMesh(m_scene.material("rock")));
+    SceneNode* nonvis = m_scene.transform(box, "nonvis");
+    m_scene.mesh(m_scene.transform(nonvis, "col0"), "col0", quadMesh(m_scene.material("collision")));
+    ASSERT_TRUE(run()) << getExportErrorList().at(0);
+
+    EXPECT_TRUE(std::filesystem::exists(meshFile()));
+    EXPECT_FALSE(std::filesystem::exists(m_dir.file("rawdata/objects/meshes/crate.collisionmesh")));
+    EXPECT_EQ(testsupport::readFileText(m_dir.file("rawdata/objects/crate.nfo")),
+              "objects/meshes/crate.staticmesh\r\ntextures/rock.dds\r\n");
+    const std::string text = log();
+    EXPECT_NE(text.find("Warning: Collision mesh (the col nodes under nonvis nodes) not exported by this build"),
+              std::string::npos);
+    EXPECT_NE(text.find("Warning: Object template script for " + scenePath() + " not exported by this build"),
+              std::string::npos);
+    EXPECT_TRUE(getExportErrorList().empty());
 }

@@ -1,0 +1,26 @@
+#include "foundation/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+// The sample crate of the run command, exported by scenecook as the command runs it:
+// beside the scene, with the scene's full path.
+TEST(SampleCrateExport, WritesItsMeshSampleFilesAndManifest)
+{
+    testsupport::TempDir dir;
+    const testsupport::ProgramResult samples = testsupport::runProgram("samplescenes", {dir.path().string()});
+    ASSERT_EQ(samples.exitCode, 0) << samples.errors;
+    const std::string crate = dir.file("rawdata/crate/");
+
+    const testsupport::ProgramResult run = testsupport::runProgram("scenecook", {crate + "crate.scene"}, crate);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* file : {"crate.staticmesh", "crate.samp", "crate.samp_01"})
+        EXPECT_TRUE(std::filesystem::exists(crate + "meshes/" + file)) << file;
+    // Its collision node is skipped until collision meshes are exported.
+    EXPECT_FALSE(std::filesystem::exists(crate + "meshes/crate.collisionmesh"));
+    EXPECT_FALSE(std::filesystem::exists(crate + "crate.errors.txt"));
+    EXPECT_EQ(testsupport::readFileText(crate + "crate.nfo"),
+              "crate/meshes/crate.samp\r\ncrate/meshes/crate.samp_01\r\ncrate/meshes/crate.staticmesh\r\n"
+              "textures/crate_c.dds\r\ntextures/crate_n.dds\r\ntextures/metal_c.dds\r\ntextures/metal_n.dds\r\n");
+}
