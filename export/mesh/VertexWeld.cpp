@@ -44,11 +44,15 @@ bool matches(const ExportVertex& a, const ExportVertex& b)
            a.blendIndices == b.blendIndices;
 }
 
-// Within a bucket, vertices are also filed in a grid of cells twice the position
-// tolerance wide, so a corner is compared only with the vertices of its bucket in the
-// 27 cells around it: the same vertices as a search of the whole bucket could match.
-constexpr double kCell = 2.0 * kTolerance;
+// Within a bucket, vertices are also filed in a grid of cells four times the position
+// tolerance wide, so a corner is compared only with the vertices of its bucket in its
+// own cell and, near a cell side, the cell beyond it: the same vertices as a search of
+// the whole bucket could match.
+constexpr double kCell = 4.0 * kTolerance;
 constexpr double kCellLimit = 1e15;
+// A little more than a tolerance from each side (in cells), so rounding cannot hide a
+// neighbour.
+constexpr double kNearSide = 0.25 + 1e-3;
 
 struct CellKey
 {
@@ -68,16 +72,29 @@ struct CellKeyHash
     }
 };
 
-bool cellOf(const Vector3& p, uint32_t bucket, CellKey& key)
+// The corner's cell and, per axis, which neighbour cells (-1, +1) may hold a match.
+struct CellReach
 {
-    const double c[3] = {std::floor(p.x / kCell), std::floor(p.y / kCell), std::floor(p.z / kCell)};
-    for (double v : c)
+    CellKey key;
+    int64_t low[3];
+    int64_t high[3];
+};
+
+bool reachOf(const Vector3& p, uint32_t bucket, CellReach& reach)
+{
+    int64_t cell[3];
+    for (unsigned axis = 0; axis < 3; ++axis)
     {
+        const double scaled = p[axis] / kCell;
+        const double whole = std::floor(scaled);
         // Non-finite positions never match anything, so they are not filed.
-        if (!(std::abs(v) < kCellLimit))
+        if (!(std::abs(whole) < kCellLimit))
             return false;
+        cell[axis] = static_cast<int64_t>(whole);
+        reach.low[axis] = scaled - whole < kNearSide ? -1 : 0;
+        reach.high[axis] = scaled - whole > 1.0 - kNearSide ? 1 : 0;
     }
-    key = {bucket, static_cast<int64_t>(c[0]), static_cast<int64_t>(c[1]), static_cast<int64_t>(c[2])};
+    reach.key = {bucket, cell[0], cell[1], cell[2]};
     return true;
 }
 } // namespace
@@ -100,15 +117,16 @@ void weldVertices(std::span<const ExportVertex> corners, std::vector<ExportVerte
     for (const ExportVertex& corner : corners)
     {
         const uint32_t bucket = weldBucket(corner.position);
-        CellKey key;
-        const bool filed = cellOf(corner.position, bucket, key);
+        CellReach reach;
+        const bool filed = reachOf(corner.position, bucket, reach);
+        const CellKey& key = reach.key;
         uint32_t found = UINT32_MAX;
         if (filed)
         {
             // The first match in bucket order is the one with the lowest index.
-            for (int64_t dx = -1; dx <= 1; ++dx)
-                for (int64_t dy = -1; dy <= 1; ++dy)
-                    for (int64_t dz = -1; dz <= 1; ++dz)
+            for (int64_t dx = reach.low[0]; dx <= reach.high[0]; ++dx)
+                for (int64_t dy = reach.low[1]; dy <= reach.high[1]; ++dy)
+                    for (int64_t dz = reach.low[2]; dz <= reach.high[2]; ++dz)
                     {
                         const auto cell = cells.find({bucket, key.x + dx, key.y + dy, key.z + dz});
                         if (cell == cells.end())

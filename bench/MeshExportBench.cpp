@@ -1,0 +1,410 @@
+// Static mesh export of a generated terrain in 3 LODs with lightmaps, 20k to 200k
+// triangles in all (LOD 0 holds 4/7 of them, each further LOD a quarter of the one
+// before), split into tiles of four materials. One benchmark per stage (load, build =
+// node walk and clean-up, weld, tangents, reorder, lightmap, write) and the whole export
+// with its peak memory; each reports its growth over the triangle count.
+
+#include "export/lightmap/UVMapper.h"
+#include "export/mesh/ExportType.h"
+#include "export/mesh/MeshExporter.h"
+#include "export/mesh/MeshFileWriter.h"
+#include "export/mesh/MeshMaterialExporter.h"
+#include "export/mesh/StaticMeshDataExporter.h"
+#include "export/mesh/VertexWeld.h"
+#include "foundation/FileCommit.h"
+#include "foundation/LogTarget.h"
+#include "platform/graphics/VertexCacheOrder.h"
+#include "scene/MaterialLibrary.h"
+#include "scene/SceneParse.h"
+#include "scene/testing/SceneFileWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace
+{
+constexpr int kTileCells = 48;  // a tile of at most 48 x 48 cells is one mesh part
+constexpr int kMaterials = 4;
+
+// Quiets the console and every log line below Error while it lives.
+class Quiet
+{
+public:
+    Quiet() : m_cout(std::cout.rdbuf(m_sink.rdbuf()))
+    {
+        LogFilterTree::instance().setMinLevel("", static_cast<int>(LogLevel::Error));
+    }
+    ~Quiet() { std::cout.rdbuf(m_cout); }
+
+private:
+    std::ostringstream m_sink;
+    std::streambuf* m_cout;
+};
+
+// The peak resident memory since the last reset, from the kernel's high-water mark.
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double peakMemoryMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// Rolling hills; vertex (x, z) of a grid of cells of the given size.
+Vector3 hill(int x, int z, float cell)
+{
+    const float px = x * cell, pz = z * cell;
+    return Vector3(px, 3.0f * std::sin(px * 0.05f) * std::cos(pz * 0.07f), pz);
+}
+
+RMesh tile(int x0, int z0, int cells, int side, float cell, int material)
+{
+    RMesh mesh;
+    RMeshMapChannel uvs;
+    const int w = std::min(cells, side - x0), h = std::min(cells, side - z0);
+    for (int z = 0; z <= h; ++z)
+    {
+        for (int x = 0; x <= w; ++x)
+        {
+            mesh.m_verts.push_back(hill(x0 + x, z0 + z, cell));
+            uvs.m_mapVerts.emplace_back(0.25f * float(x0 + x), 0.25f * float(z0 + z), 0.0f);
+        }
+    }
+    for (int z = 0; z < h; ++z)
+    {
+        for (int x = 0; x < w; ++x)
+        {
+            const int a = z * (w + 1) + x, b = a + 1, c = a + w + 2, d = a + w + 1;
+            mesh.m_indices.insert(mesh.m_indices.end(), {a, c, b, a, d, c});
+            mesh.m_faceMatIds.insert(mesh.m_faceMatIds.end(), {material, material});
+            mesh.m_smoothingGroups.insert(mesh.m_smoothingGroups.end(), {1u, 1u});
+        }
+    }
+    uvs.m_mapIndices = mesh.m_indices;
+    mesh.m_mapChannels.push_back(std::move(uvs));
+    return mesh;
+}
+
+// Writes the scene and its material file; returns the scene path.
+std::string writeTerrainScene(const std::filesystem::path& dir, int64_t triangles)
+{
+    SceneFileWriter scene;
+    MaterialFileWriter materials;
+    scene.addTransform("root_staticMesh");
+    scene.addTransform("root_staticMesh|geom0");
+    scene.addTransform("root_staticMesh|geom0|geom0_LightmapSize_2048");
+    const int side0 = std::max(2, int(std::sqrt(double(triangles) * 4 / 7 / 2)));
+    int mesh = 0;
+    for (int lod = 0; lod < 3; ++lod)
+    {
+        const std::string lodPath = "root_staticMesh|geom0|lod" + std::to_string(lod);
+        scene.addTransform(lodPath);
+        const int side = std::max(1, side0 >> lod);
+        for (int z = 0; z < side; z += kTileCells)
+        {
+            for (int x = 0; x < side; x += kTileCells, ++mesh)
+            {
+                const int material = mesh % kMaterials;
+                scene.addMesh(tile(x, z, kTileCells, side, float(1 << lod), material));
+                materials.object("mesh" + std::to_string(mesh))
+                    .material({material, "ground" + std::to_string(material), "StaticMesh.fx", "Base",
+                               {"textures/ground" + std::to_string(material) + "_c.dds"}});
+                scene.addMeshInstance(lodPath + "|tile" + std::to_string(mesh), mesh);
+            }
+        }
+    }
+    const std::filesystem::path path = dir / "rawdata" / "terrain" / "terrain.scene";
+    std::filesystem::create_directories(path.parent_path() / "meshes");
+    scene.write(path.string());
+    materials.write(materialFileName(path.string()));
+    return path.string();
+}
+
+// The benchmark's files live in a directory of its own, removed at exit.
+class WorkDirectory
+{
+public:
+    WorkDirectory()
+        : m_path(std::filesystem::temp_directory_path() / ("meshexportbench-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(m_path);
+        std::filesystem::current_path(m_path);  // the debug images and the log go here
+    }
+    ~WorkDirectory()
+    {
+        std::error_code error;
+        std::filesystem::current_path(m_path.parent_path(), error);
+        std::filesystem::remove_all(m_path, error);
+    }
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// One scene file per size, written once.
+const std::string& terrainScene(int64_t triangles)
+{
+    static const WorkDirectory work;
+    static std::map<int64_t, std::string> scenes;
+    auto found = scenes.find(triangles);
+    if (found == scenes.end())
+        found = scenes.emplace(triangles, writeTerrainScene(work.path() / std::to_string(triangles), triangles)).first;
+    return found->second;
+}
+
+// A loaded scene and its three LOD nodes.
+struct LoadedTerrain
+{
+    SceneParse reader;
+    std::vector<SceneNode*> lods;
+    explicit LoadedTerrain(const std::string& path)
+    {
+        reader.parseFile(path);
+        SceneNode* geom = reader.getScene().getRoot()->getChildren()[0]->getChildren()[0];
+        for (SceneNode* child : geom->getChildren())
+            if (child->getName().rfind("lod", 0) == 0)
+                lods.push_back(child);
+    }
+};
+
+// The exporter's steps one by one.
+class StageProbe : public StaticMeshDataExporter
+{
+public:
+    StageProbe() : StaticMeshDataExporter("", false) {}
+    MaterialTable walk(SceneNode* lod)
+    {
+        MaterialMap materials;
+        processNode(lod, Matrix(), -1, materials);
+        MaterialTable table;
+        sortMaterials(table, materials);
+        return table;
+    }
+    bool tangents(VertexList& vertices, std::vector<uint32_t>& indices) const
+    {
+        return addTangentSpace(vertices, indices);
+    }
+};
+
+struct WeldedMaterial
+{
+    std::vector<ExportVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+// Every LOD's material table (walked by its own probe), welded and with tangents.
+struct Stages
+{
+    LoadedTerrain terrain;
+    std::vector<std::unique_ptr<StageProbe>> probes;
+    std::vector<StageProbe::MaterialTable> tables;
+    std::vector<std::vector<WeldedMaterial>> welded;
+    std::vector<std::vector<WeldedMaterial>> tangents;
+
+    explicit Stages(const std::string& path) : terrain(path)
+    {
+        for (SceneNode* lod : terrain.lods)
+        {
+            probes.push_back(std::make_unique<StageProbe>());
+            tables.push_back(probes.back()->walk(lod));
+            welded.emplace_back();
+            for (const auto& material : tables.back())
+            {
+                WeldedMaterial w;
+                weldVertices(material.corners, w.vertices, w.indices);
+                welded.back().push_back(std::move(w));
+            }
+            tangents.push_back(welded.back());
+            for (WeldedMaterial& w : tangents.back())
+                probes.back()->tangents(w.vertices, w.indices);
+        }
+    }
+};
+
+void finish(benchmark::State& state)
+{
+    state.SetComplexityN(state.range(0));
+    state.counters["triangles"] = double(state.range(0));
+}
+
+void BM_Load(benchmark::State& state)
+{
+    const std::string& path = terrainScene(state.range(0));
+    Quiet quiet;
+    for (auto _ : state)
+    {
+        LoadedTerrain terrain(path);
+        benchmark::DoNotOptimize(terrain.lods.data());
+    }
+    finish(state);
+}
+
+void BM_Build(benchmark::State& state)
+{
+    Quiet quiet;
+    setExportType(ExportType::StaticMesh);
+    LoadedTerrain terrain(terrainScene(state.range(0)));
+    for (auto _ : state)
+    {
+        for (SceneNode* lod : terrain.lods)
+        {
+            StageProbe probe;
+            benchmark::DoNotOptimize(probe.walk(lod).size());
+        }
+    }
+    finish(state);
+}
+
+void BM_Weld(benchmark::State& state)
+{
+    Quiet quiet;
+    const Stages stages(terrainScene(state.range(0)));
+    WeldedMaterial out;
+    for (auto _ : state)
+    {
+        for (const auto& table : stages.tables)
+            for (const auto& material : table)
+                weldVertices(material.corners, out.vertices, out.indices);
+    }
+    finish(state);
+}
+
+void BM_Tangents(benchmark::State& state)
+{
+    Quiet quiet;
+    const Stages stages(terrainScene(state.range(0)));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<std::vector<WeldedMaterial>> work = stages.welded;
+        state.ResumeTiming();
+        for (size_t l = 0; l < work.size(); ++l)
+            for (WeldedMaterial& w : work[l])
+                stages.probes[l]->tangents(w.vertices, w.indices);
+    }
+    finish(state);
+}
+
+void BM_Reorder(benchmark::State& state)
+{
+    Quiet quiet;
+    const Stages stages(terrainScene(state.range(0)));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<std::vector<WeldedMaterial>> work = stages.tangents;
+        state.ResumeTiming();
+        for (auto& lod : work)
+            for (WeldedMaterial& w : lod)
+                reorderTriangles(std::span<uint32_t>(w.indices), w.vertices.size());
+    }
+    finish(state);
+}
+
+// The mapper's work for each LOD: its triangles in, the mapping, the sample file out.
+void BM_Lightmap(benchmark::State& state)
+{
+    Quiet quiet;
+    const Stages stages(terrainScene(state.range(0)));
+    for (auto _ : state)
+    {
+        for (size_t l = 0; l < stages.tables.size(); ++l)
+        {
+            UVMapper mapper;
+            mapper.setSize(2048u >> l, 2048u >> l);
+            for (size_t m = 0; m < stages.tables[l].size(); ++m)
+            {
+                const auto& c = stages.tables[l][m].corners;
+                for (size_t i = 0; i + 2 < c.size(); i += 3)
+                    mapper.addTriangle(c[i].position, c[i + 1].position, c[i + 2].position, c[i].normal,
+                                       c[i + 1].normal, c[i + 2].normal, int32_t(i), int32_t(m));
+            }
+            mapper.map();
+            mapper.saveSamples("terrain.samp");
+        }
+    }
+    finish(state);
+}
+
+void BM_Write(benchmark::State& state)
+{
+    Quiet quiet;
+    setExportType(ExportType::StaticMesh);
+    const std::string& path = terrainScene(state.range(0));
+    LoadedTerrain terrain(path);
+    std::vector<std::unique_ptr<MeshDataExporter>> lods;
+    for (size_t l = 0; l < terrain.lods.size(); ++l)
+        lods.push_back(createMeshDataExporter(terrain.lods[l], path, int(l), 0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<MeshMaterialExporter>> materials;
+        MeshFileGeoms geoms(1);
+        for (const auto& lod : lods)
+        {
+            materials.push_back(MeshMaterialExporter::create(lod->getDrawRecords()));
+            geoms[0].push_back({lod.get(), materials.back().get()});
+        }
+        state.ResumeTiming();
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!writeMeshFile(geoms, nullptr, bytes) || !writeFileReplacing("terrain.staticmesh", bytes, error))
+            state.SkipWithError("mesh file not written");
+    }
+    finish(state);
+}
+
+// Everything after loading, as scenecook runs it.
+void BM_Export(benchmark::State& state)
+{
+    Quiet quiet;
+    const std::string& path = terrainScene(state.range(0));
+    LoadedTerrain terrain(path);
+    double peak = 0;
+    for (auto _ : state)
+    {
+        resetPeakMemory();
+        if (!exportScene(terrain.reader.getScene(), path, ProgressCallback(), -1))
+            state.SkipWithError("export failed");
+        peak = std::max(peak, peakMemoryMiB());
+    }
+    state.counters["peak_MiB"] = peak;
+    finish(state);
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    for (int64_t triangles : {20000, 50000, 100000, 200000})
+        b->Arg(triangles);
+    b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+} // namespace
+
+// The whole export first, so its peak memory is not raised by what the stages leave.
+BENCHMARK(BM_Export)->Apply(sizes)->Iterations(1);
+BENCHMARK(BM_Load)->Apply(sizes);
+BENCHMARK(BM_Build)->Apply(sizes);
+BENCHMARK(BM_Weld)->Apply(sizes);
+BENCHMARK(BM_Tangents)->Apply(sizes);
+BENCHMARK(BM_Reorder)->Apply(sizes);
+BENCHMARK(BM_Lightmap)->Apply(sizes);
+BENCHMARK(BM_Write)->Apply(sizes);
