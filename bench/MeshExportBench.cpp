@@ -287,36 +287,37 @@ void BM_Weld(benchmark::State& state)
     finish(state);
 }
 
+// Times step(lod, material) on a fresh copy of the lists in each iteration.
+template <typename Step>
+void timeOnCopies(benchmark::State& state, const std::vector<std::vector<WeldedMaterial>>& lists, Step step)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<std::vector<WeldedMaterial>> work = lists;
+        state.ResumeTiming();
+        for (size_t l = 0; l < work.size(); ++l)
+            for (WeldedMaterial& w : work[l])
+                step(l, w);
+    }
+    finish(state);
+}
+
 void BM_Tangents(benchmark::State& state)
 {
     Quiet quiet;
     const Stages stages(terrainScene(state.range(0)));
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        std::vector<std::vector<WeldedMaterial>> work = stages.welded;
-        state.ResumeTiming();
-        for (size_t l = 0; l < work.size(); ++l)
-            for (WeldedMaterial& w : work[l])
-                stages.probes[l]->tangents(w.vertices, w.indices);
-    }
-    finish(state);
+    timeOnCopies(state, stages.welded,
+                 [&](size_t lod, WeldedMaterial& w) { stages.probes[lod]->tangents(w.vertices, w.indices); });
 }
 
 void BM_Reorder(benchmark::State& state)
 {
     Quiet quiet;
     const Stages stages(terrainScene(state.range(0)));
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        std::vector<std::vector<WeldedMaterial>> work = stages.tangents;
-        state.ResumeTiming();
-        for (auto& lod : work)
-            for (WeldedMaterial& w : lod)
-                reorderTriangles(std::span<uint32_t>(w.indices), w.vertices.size());
-    }
-    finish(state);
+    timeOnCopies(state, stages.tangents, [](size_t, WeldedMaterial& w) {
+        reorderTriangles(std::span<uint32_t>(w.indices), w.vertices.size());
+    });
 }
 
 // The mapper's work for each LOD: its triangles in, the mapping, the sample file out.
