@@ -66,9 +66,6 @@ public:
     const std::vector<VertexElement>& getDeclaration() const { return m_declaration; }
     uint32_t getStride() const { return m_stride; }
     int32_t getPrimitiveType() const { return m_primitiveType; }
-    uint32_t getUvSetCount() const { return m_uvSetCount; }
-    const Vector3& getBoundsMin() const { return m_boundsMin; }
-    const Vector3& getBoundsMax() const { return m_boundsMax; }
 
 protected:
     // scenePath names the lightmap sample files; exporters of shadow blocks make none.

@@ -80,7 +80,7 @@ TEST_F(StaticMeshExport, OneQuadFileFieldByField)
     EXPECT_EQ(in.read<uint8_t>(), 0);
     EXPECT_EQ(in.read<uint32_t>(), 1u);
     EXPECT_EQ(in.read<uint32_t>(), 1u);
-    // Seven elements: POSITION, NORMAL, BLENDINDICES, TEXCOORD0, TANGENT, end marker.
+    // Six elements, the end marker counted: POSITION, NORMAL, BLENDINDICES, TEXCOORD0, TANGENT.
     EXPECT_EQ(in.read<int32_t>(), 6);
     const std::vector<uint8_t> elements = {
         0, 0, 0, 0,  2, 0, 0, 0,     // position FLOAT3 at 0
