@@ -3,6 +3,7 @@
 #include "export/mesh/XZQuadTree.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -43,6 +44,9 @@ size_t removeDegenerateAndDuplicateTriangles(std::vector<ExportVertex>& corners)
     float minX = 9999999.0f, minZ = 9999999.0f, maxX = -9999999.0f, maxZ = -9999999.0f;
     for (const ExportVertex& v : corners)
     {
+        // Corners that are not finite are never filed, so they do not stretch the tree.
+        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.z))
+            continue;
         minX = std::min(minX, v.position.x);
         maxX = std::max(maxX, v.position.x);
         minZ = std::min(minZ, v.position.z);
