@@ -35,7 +35,8 @@ std::string writtenTechnique(ExportType type, const std::string& materialName, c
     case ExportType::SkinnedMesh:
     {
         std::string result = contains(name, "tangent") || contains(name, "humanskin") ? materialName : "";
-        appendFlags(result, name, {{"alpha_test", "Alpha_Test"}, {"envmap", "EnvMap"}, {"colormapgloss", "ColormapGloss"}});
+        appendFlags(result, name,
+                    {{"alpha_test", "Alpha_Test"}, {"envmap", "EnvMap"}, {"colormapgloss", "ColormapGloss"}});
         return result;
     }
     case ExportType::BundledMesh:

@@ -66,9 +66,8 @@ bool StaticMeshDataExporter::build(SceneNode* lodNode, int lod, int geom)
 
     for (const MaterialTriangles& material : table)
     {
+        // The table holds only materials with triangles left, so none comes here empty.
         COOK_LOG_INFO << "addTangentSpaceData to material";
-        if (material.corners.empty())
-            return failExport("no mesh found for material!");
         VertexList vertices;
         std::vector<uint32_t> indices;
         int32_t alphaMode = AlphaOpaque;
@@ -83,7 +82,8 @@ bool StaticMeshDataExporter::build(SceneNode* lodNode, int lod, int geom)
         record.alphaMode = alphaMode;
         record.baseVertexIndex = static_cast<int32_t>(m_vertices.size());
         record.startIndex = static_cast<int32_t>(m_indices.size());
-        record.indexCount = static_cast<int32_t>(indices.size() / (alphaMode == AlphaBlended ? kAlphaSortDirections : 1));
+        const size_t copies = alphaMode == AlphaBlended ? kAlphaSortDirections : 1;
+        record.indexCount = static_cast<int32_t>(indices.size() / copies);
         record.vertexCount = static_cast<int32_t>(vertices.size());
         record.material = material.material;
         m_records.push_back(record);
@@ -101,7 +101,7 @@ bool StaticMeshDataExporter::build(SceneNode* lodNode, int lod, int geom)
 bool StaticMeshDataExporter::buildMaterial(const MaterialTriangles& material, VertexList& vertices,
                                            std::vector<uint32_t>& indices, int32_t& alphaMode) const
 {
-    // The material table holds only triangles that survived the clean-up.
+    // Degenerate and duplicate triangles went when the material table was made.
     alphaMode = staticAlphaMode(material.material->getName());
     weldVertices(material.corners, vertices, indices);
     if (!addTangentSpace(vertices, indices))

@@ -20,7 +20,8 @@ ExportVertex vertexAt(const Vector3& position)
 
 // The rule as stated: each bucket searched from its first vertex.
 void referenceWeld(const std::vector<ExportVertex>& corners, std::vector<ExportVertex>& vertices,
-                   std::vector<uint32_t>& indices, const std::function<bool(const ExportVertex&, const ExportVertex&)>& same)
+                   std::vector<uint32_t>& indices,
+                   const std::function<bool(const ExportVertex&, const ExportVertex&)>& same)
 {
     std::vector<std::vector<uint32_t>> buckets(4096);
     for (const ExportVertex& corner : corners)
