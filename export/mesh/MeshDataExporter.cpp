@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstring>
 
 namespace
 {

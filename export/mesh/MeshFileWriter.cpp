@@ -7,6 +7,7 @@
 #include "foundation/Log.h"
 #include "foundation/OutStream.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace
