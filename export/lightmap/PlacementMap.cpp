@@ -1,18 +1,29 @@
 #include "export/lightmap/PlacementMap.h"
 
+#include "export/lightmap/FreeRuns.h"
+
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstddef>
 
 namespace
 {
-constexpr uint64_t smallestWindow = 6;
+// The side rounded down to a power of two or one and a half times one (at least the
+// smallest window): a few sizes whose searches bound those of all sizes between them.
+uint64_t coarseSide(uint64_t side)
+{
+    if (side < 8)
+        return PlacementMap::smallestWindow;
+    const uint64_t power = uint64_t(1) << (63 - std::countl_zero(side));
+    return side >= power + power / 2 ? power + power / 2 : power;
+}
 } // namespace
 
 PlacementMap::PlacementMap(uint32_t width, uint32_t height)
     : m_width(width), m_height(height), m_words((width + 63) / 64),
       m_cells(static_cast<size_t>(width) * height, -1), m_bits(m_words * height, 0), m_band(m_words, 0),
-      m_rowUse(height, 0), m_longestRun(height, 0), m_runStale(height, 0)
+      m_trial(m_words, 0), m_rowUsed(height, 0), m_runAtMost(height, 0), m_runAtLeast(height, 0)
 {
 }
 
@@ -22,7 +33,7 @@ void PlacementMap::clear()
     {
         std::fill_n(m_cells.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(row) * m_width), m_width, -1);
         std::fill_n(m_bits.begin() + static_cast<std::ptrdiff_t>(row * m_words), m_words, 0);
-        m_rowUse[row] = 0;
+        m_rowUsed[row] = 0;
     }
     m_dirtyRows.clear();
     m_resume.clear();
@@ -31,16 +42,29 @@ void PlacementMap::clear()
 void PlacementMap::fill(const CellSpan& span, int32_t value)
 {
     const auto row = static_cast<uint32_t>(span.row);
-    if (m_rowUse[row] == 0)
-        m_dirtyRows.push_back(row);
-    m_rowUse[row] += static_cast<uint32_t>(span.last - span.first + 1);
-    m_runStale[row] = 1;
-    int32_t* cells = m_cells.data() + static_cast<size_t>(row) * m_width;
-    uint64_t* bits = m_bits.data() + row * m_words;
-    for (int32_t c = span.first; c <= span.last; ++c)
+    const auto first = static_cast<uint32_t>(span.first);
+    const auto last = static_cast<uint32_t>(span.last);
+    assert(row < m_height && first <= last && last < m_width);
+    const uint32_t end = m_width - 1; // runs end before the last column
+    if (!m_rowUsed[row])
     {
-        cells[c] = value;
-        bits[c >> 6] |= uint64_t(1) << (c & 63);
+        m_rowUsed[row] = 1;
+        m_dirtyRows.push_back(row);
+        m_runAtMost[row] = end;
+        m_runAtLeast[row] = 0;
+    }
+    // The run that proved the lower bound survives unless the span reaches into it.
+    if (m_runAtLeast[row] > 0 && first < end &&
+        freeStretch(rowBits(row), first, std::min(last, end - 1), end) >= m_runAtLeast[row])
+        m_runAtLeast[row] = 0;
+    int32_t* cells = m_cells.data() + static_cast<size_t>(row) * m_width;
+    std::fill(cells + first, cells + last + 1, value);
+    uint64_t* bits = m_bits.data() + row * m_words;
+    for (uint32_t c = first; c <= last;)
+    {
+        const uint32_t wordLast = std::min(last, c | 63);
+        bits[c >> 6] |= (~uint64_t(0) << (c & 63)) & (~uint64_t(0) >> (63 - (wordLast & 63)));
+        c = wordLast + 1;
     }
 }
 
@@ -49,40 +73,52 @@ uint64_t PlacementMap::freeCount() const
     return static_cast<uint64_t>(std::count(m_cells.begin(), m_cells.end(), -1));
 }
 
+uint64_t PlacementMap::searchStart(uint64_t windowWidth, uint64_t windowHeight)
+{
+    const auto resume = m_resume.find((windowWidth << 32) | windowHeight);
+    uint64_t start = resume == m_resume.end() ? 0 : resume->second;
+    // A window holds every smaller one at its top-left, so none fits before the first fit
+    // of a smaller size. The coarse sizes are searched often enough that their own
+    // starts stay close, and they in turn start at the first free smallest window.
+    uint64_t smallerWidth = coarseSide(windowWidth);
+    uint64_t smallerHeight = coarseSide(windowHeight);
+    if (smallerWidth == windowWidth && smallerHeight == windowHeight)
+        smallerWidth = smallerHeight = smallestWindow;
+    if (smallerWidth == windowWidth && smallerHeight == windowHeight)
+        return start;
+    int32_t row = 0, column = 0;
+    if (!findFreeWindow(smallerWidth, smallerHeight, row, column))
+        return static_cast<uint64_t>(m_height) * m_width;
+    return std::max(start, static_cast<uint64_t>(row) * m_width + static_cast<uint64_t>(column));
+}
+
 bool PlacementMap::findFreeWindow(uint64_t windowWidth, uint64_t windowHeight, int32_t& row, int32_t& column)
 {
+    assert(windowWidth >= smallestWindow && windowHeight >= smallestWindow);
     // Rows r < height - windowHeight and columns c < width - windowWidth: the window never
     // reaches the last row or column.
     if (windowWidth >= m_width || windowHeight >= m_height)
         return false;
-    const uint64_t key = (windowWidth << 32) | windowHeight;
-    const auto resume = m_resume.find(key);
-    uint64_t start = resume == m_resume.end() ? 0 : resume->second;
-    // Every window holds the smallest one (a 2 x 2 rectangle with its border) at its
-    // top-left: none fits before the first free smallest window, nor at all without one.
-    if (windowWidth > smallestWindow || windowHeight > smallestWindow)
-    {
-        int32_t r0 = 0, c0 = 0;
-        if (!findFreeWindow(smallestWindow, smallestWindow, r0, c0))
-            return false;
-        start = std::max(start, static_cast<uint64_t>(r0) * m_width + static_cast<uint64_t>(c0));
-    }
+    const uint64_t start = searchStart(windowWidth, windowHeight);
     const auto ww = static_cast<uint32_t>(windowWidth);
     const auto wh = static_cast<uint32_t>(windowHeight);
+    uint64_t& resume = m_resume[(windowWidth << 32) | windowHeight];
     auto found = [&](uint32_t r, uint32_t c) {
         row = static_cast<int32_t>(r);
         column = static_cast<int32_t>(c);
-        m_resume[key] = static_cast<uint64_t>(r) * m_width + c;
+        resume = static_cast<uint64_t>(r) * m_width + c;
         return true;
     };
+    const uint32_t noColumn = m_width - 1;
     auto r = static_cast<uint32_t>(start / m_width);
     const auto from = static_cast<uint32_t>(start % m_width);
     if (from > 0 && r + wh < m_height)
     {
-        // The resumed row keeps its column limit; later rows start at column 0.
-        uniteRows(r, r + wh);
-        const uint32_t c = firstRun(ww, from);
-        if (c < m_width)
+        // The start row keeps its column limit; later rows start at column 0.
+        std::fill(m_band.begin(), m_band.end(), 0);
+        addRows(r, r + wh, m_band);
+        const uint32_t c = firstRun(m_band, ww, from);
+        if (c != noColumn)
             return found(r, c);
         ++r;
     }
@@ -90,118 +126,101 @@ bool PlacementMap::findFreeWindow(uint64_t windowWidth, uint64_t windowHeight, i
     {
         // Both skips below only pass over bands that cannot hold the window, so the first
         // band left is still the first fit in row-major order.
-        // A row without a long enough free run blocks every band through it.
+        // A row without room blocks every band through it.
         uint32_t y = r + wh;
-        bool blocked = false;
-        while (y-- > r)
+        while (y > r && rowHasRoom(y - 1, ww))
+            --y;
+        if (y > r)
         {
-            if (longestRun(y) < ww)
-            {
-                blocked = true;
-                break;
-            }
-        }
-        if (blocked)
-        {
-            r = y + 1;
+            r = y;
             continue;
         }
-        // Rows added from the bottom up: once their union leaves no room, no band
-        // holding all of them has room either.
-        uniteRows(0, 0);
-        y = r + wh;
-        while (y-- > r)
-        {
-            addRow(y);
-            if (firstRun(ww, 0) == m_width)
-            {
-                blocked = true;
-                break;
-            }
-        }
-        if (!blocked)
-            return found(r, firstRun(ww, 0));
-        r = y + 1;
+        // Each row has room, but maybe not in the same columns.
+        const uint32_t blocking = lastBlockingRow(r, r + wh, ww);
+        if (blocking == r + wh)
+            return found(r, firstRun(m_band, ww, 0));
+        r = blocking + 1;
     }
-    m_resume[key] = static_cast<uint64_t>(m_height) * m_width;
+    resume = static_cast<uint64_t>(m_height) * m_width;
     return false;
 }
 
-void PlacementMap::addRow(uint32_t row)
+std::span<const uint64_t> PlacementMap::rowBits(uint32_t row) const
 {
-    if (m_rowUse[row] == 0)
-        return;
-    const uint64_t* bits = m_bits.data() + row * m_words;
-    for (size_t w = 0; w < m_words; ++w)
-        m_band[w] |= bits[w];
+    return std::span<const uint64_t>(m_bits.data() + row * m_words, m_words);
 }
 
-void PlacementMap::uniteRows(uint32_t first, uint32_t end)
+void PlacementMap::addRows(uint32_t first, uint32_t end, std::vector<uint64_t>& band) const
 {
-    std::fill(m_band.begin(), m_band.end(), 0);
     for (uint32_t y = first; y < end; ++y)
-        addRow(y);
-    const uint32_t lastColumn = m_width - 1;
-    m_band[lastColumn >> 6] |= ~uint64_t(0) << (lastColumn & 63);
+    {
+        if (!m_rowUsed[y])
+            continue;
+        const uint64_t* bits = m_bits.data() + y * m_words;
+        for (size_t w = 0; w < m_words; ++w)
+            band[w] |= bits[w];
+    }
 }
 
-uint32_t PlacementMap::firstRun(uint32_t windowWidth, uint32_t from) const
+uint32_t PlacementMap::firstRun(std::span<const uint64_t> band, uint32_t windowWidth, uint32_t from)
 {
-    // A taken cell always follows: the last column is marked.
-    auto next = [&](uint32_t c, bool taken) {
-        size_t w = c >> 6;
-        uint64_t word = (taken ? m_band[w] : ~m_band[w]) & (~uint64_t(0) << (c & 63));
-        while (word == 0)
-        {
-            if (++w == m_words)
-                return m_width;
-            word = taken ? m_band[w] : ~m_band[w];
-        }
-        return static_cast<uint32_t>(w * 64 + static_cast<size_t>(std::countr_zero(word)));
+    return firstFreeRun(band, windowWidth, from, m_width - 1, m_runScratch);
+}
+
+bool PlacementMap::rowHasRoom(uint32_t row, uint32_t windowWidth)
+{
+    if (!m_rowUsed[row])
+        return true; // the window is narrower than the map
+    // Runs only shrink while cells are taken, so an upper bound stays one; fill keeps the
+    // lower bound only while its run is untouched.
+    if (m_runAtMost[row] < windowWidth)
+        return false;
+    if (m_runAtLeast[row] >= windowWidth)
+        return true;
+    if (firstRun(rowBits(row), windowWidth, 0) == m_width - 1)
+    {
+        m_runAtMost[row] = windowWidth - 1;
+        return false;
+    }
+    m_runAtLeast[row] = windowWidth;
+    return true;
+}
+
+uint32_t PlacementMap::lastBlockingRow(uint32_t top, uint32_t bottom, uint32_t windowWidth)
+{
+    const uint32_t noColumn = m_width - 1;
+    // Rows [roomy, bottom) are united in m_band and leave room, rows [blocking, bottom)
+    // leave none. Rows are added from the bottom up in doubling steps, then the step that
+    // took the room away is halved until one row is left.
+    std::fill(m_band.begin(), m_band.end(), 0);
+    addRows(bottom - 1, bottom, m_band);
+    uint32_t roomy = bottom - 1;
+    uint32_t blocking = bottom;
+    auto leavesRoom = [&](uint32_t first) {
+        m_trial = m_band;
+        addRows(first, roomy, m_trial);
+        if (firstRun(m_trial, windowWidth, 0) == noColumn)
+            return false;
+        m_band.swap(m_trial);
+        roomy = first;
+        return true;
     };
-    const uint32_t lastColumn = m_width - 1;
-    uint32_t c = from;
-    while (c < lastColumn)
+    for (uint32_t step = 1; roomy > top; step *= 2)
     {
-        const uint32_t freeStart = next(c, false);
-        if (freeStart >= lastColumn)
-            return m_width;
-        const uint32_t takenStart = next(freeStart, true);
-        if (takenStart - freeStart >= windowWidth)
-            return freeStart;
-        c = takenStart;
-    }
-    return m_width;
-}
-
-uint32_t PlacementMap::longestRun(uint32_t row)
-{
-    if (m_rowUse[row] == 0)
-        return m_width - 1;
-    if (m_runStale[row])
-    {
-        const uint64_t* bits = m_bits.data() + row * m_words;
-        uint32_t longest = 0, run = 0;
-        for (uint32_t c = 0; c + 1 < m_width; ++c)
+        const uint32_t next = roomy - std::min(step, roomy - top);
+        if (!leavesRoom(next))
         {
-            if ((c & 63) == 0 && bits[c >> 6] == 0 && c + 64 < m_width)
-            {
-                run += 64;
-                c += 63;
-                continue;
-            }
-            if ((bits[c >> 6] >> (c & 63)) & 1)
-            {
-                longest = std::max(longest, run);
-                run = 0;
-            }
-            else
-            {
-                ++run;
-            }
+            blocking = next;
+            break;
         }
-        m_longestRun[row] = std::max(longest, run);
-        m_runStale[row] = 0;
     }
-    return m_longestRun[row];
+    if (blocking == bottom)
+        return bottom;
+    while (roomy - blocking > 1)
+    {
+        const uint32_t middle = blocking + (roomy - blocking) / 2;
+        if (!leavesRoom(middle))
+            blocking = middle;
+    }
+    return blocking;
 }

@@ -247,9 +247,12 @@ StepSequence::StepSequence(float start, float end, float step)
 
 size_t StepSequence::runOf(uint64_t n) const
 {
-    const auto it = std::upper_bound(m_runs.begin(), m_runs.end(), n,
-                                     [](uint64_t value, const Run& run) { return value < run.first; });
-    return static_cast<size_t>(it - m_runs.begin()) - 1;
+    // Runs are a binade or two each, so a walk has a few of them (a few dozen from t near
+    // 0 to 1 at most): a linear search beats a binary one.
+    size_t run = 1;
+    while (run < m_runs.size() && m_runs[run].first <= n)
+        ++run;
+    return run - 1;
 }
 
 float StepSequence::at(uint64_t n) const

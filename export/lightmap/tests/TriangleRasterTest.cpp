@@ -101,7 +101,9 @@ TEST(StepSequence, EqualsFloatAccumulation)
             EXPECT_EQ(steps.firstAtLeast(expected[n]), n);
             const float between = std::nextafter(expected[n], -1.0f);
             if (n == 0 || between > expected[n - 1])
+            {
                 EXPECT_EQ(steps.firstAtLeast(between), n);
+            }
         }
     }
 }
