@@ -39,7 +39,7 @@ Row randomRow(std::mt19937& random, uint32_t width, double density)
     for (uint32_t c = 0; c < width;)
     {
         const bool taken = takenCell(random);
-        const uint32_t run = std::uniform_int_distribution<uint32_t>(1, 1 + width / 4)(random);
+        const uint32_t run = std::uniform_int_distribution<uint32_t>(1, 1 + width / 2)(random);
         for (uint32_t k = 0; k < run && c < width; ++k, ++c)
             cells[c] = taken;
     }
@@ -61,14 +61,6 @@ TEST(FreeRuns, MatchCellByCellCounting)
                 const Row row = randomRow(random, width, density);
                 const uint32_t end = std::uniform_int_distribution<uint32_t>(0, width)(random);
                 const uint32_t from = std::uniform_int_distribution<uint32_t>(0, end)(random);
-                const uint32_t length = std::uniform_int_distribution<uint32_t>(1, end + 2)(random);
-
-                uint32_t expected = end;
-                for (uint32_t c = from; c + length <= end && expected == end; ++c)
-                    if (row.freeRun(c, length))
-                        expected = c;
-                ASSERT_EQ(firstFreeRun(row.bits, length, from, end, scratch), expected) << "length " << length;
-
                 uint32_t longest = 0, run = 0;
                 for (uint32_t c = 0; c < end; ++c)
                 {
@@ -76,6 +68,15 @@ TEST(FreeRuns, MatchCellByCellCounting)
                     longest = std::max(longest, run);
                 }
                 ASSERT_EQ(longestFreeRun(row.bits, end), longest);
+
+                // Any length, or one just around the longest run.
+                const uint32_t length = round % 2 ? std::uniform_int_distribution<uint32_t>(1, end + 2)(random)
+                                                  : uint32_t(std::max<int64_t>(1, int64_t(longest) + round % 3 - 1));
+                uint32_t expected = end;
+                for (uint32_t c = from; uint64_t(c) + length <= end && expected == end; ++c)
+                    if (row.freeRun(c, length))
+                        expected = c;
+                ASSERT_EQ(firstFreeRun(row.bits, length, from, end, scratch), expected) << "length " << length;
 
                 for (bool taken : {false, true})
                 {

@@ -129,7 +129,8 @@ bool reports(const std::vector<std::string>& lines, const std::string& prefix)
 
 // Each kind of run on several random meshes: a lightmap that fits at the first density
 // or after a few shrinks, one far too small that doubles, and a mesh of tiny triangles
-// that shrinks the density many times.
+// that shrinks the density many times. Lightmaps wider than 64 texels make the window
+// search cross words, roomy and crowded.
 struct MappingCase
 {
     const char* name;
@@ -161,5 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, UVMappingEquivalence,
                          testing::Values(MappingCase{"Roomy", 1.0f, 64, "usage"},
                                          MappingCase{"Shrinking", 3.0f, 32, "lower"},
                                          MappingCase{"Doubling", 8.0f, 16, "double"},
-                                         MappingCase{"TinyTriangles", 0.2f, 32, "lower"}),
+                                         MappingCase{"TinyTriangles", 0.2f, 32, "lower"},
+                                         MappingCase{"WideRoomy", 0.5f, 160, "usage"},
+                                         MappingCase{"WideCrowded", 2.5f, 100, "lower"}),
                          [](const testing::TestParamInfo<MappingCase>& info) { return info.param.name; });
