@@ -33,7 +33,8 @@ uint32_t freeStretch(std::span<const uint64_t> row, uint32_t first, uint32_t las
     uint64_t word = row[w] & ~(~uint64_t(0) << (first & 63));
     while (word == 0 && w > 0)
         word = row[--w];
-    const uint32_t begin = word == 0 ? 0 : static_cast<uint32_t>(w * 64 + 64 - static_cast<size_t>(std::countl_zero(word)));
+    const uint32_t begin =
+        word == 0 ? 0 : static_cast<uint32_t>(w * 64 + 64 - static_cast<size_t>(std::countl_zero(word)));
     return nextCell(row, last + 1, end, true) - begin;
 }
 
