@@ -6,8 +6,8 @@
 
 namespace
 {
-// The window search as written: every top-left cell in row-major order, the whole window
-// checked, the last row and column where it would just fit left out.
+// The window search done the plain way: every top-left cell in row-major order, the
+// whole window checked, the last row and column where it would just fit left out.
 class NaiveMap
 {
 public:
