@@ -121,12 +121,12 @@ MaterialFileWriter& MaterialFileWriter::object(const std::string& name)
     return *this;
 }
 
-MaterialFileWriter& MaterialFileWriter::material(const MaterialSpec& spec)
+MaterialFileWriter& MaterialFileWriter::material(const MaterialSpec& entry)
 {
-    m_text += "MAT " + std::to_string(spec.id) + " \"" + spec.name + "\"\r\n";
-    m_text += "FX \"" + spec.fx + "\"\r\n";
-    m_text += "Technique \"" + spec.technique + "\"\r\n";
-    for (const std::string& texture : spec.textures)
+    m_text += "MAT " + std::to_string(entry.id) + " \"" + entry.name + "\"\r\n";
+    m_text += "FX \"" + entry.fx + "\"\r\n";
+    m_text += "Technique \"" + entry.technique + "\"\r\n";
+    for (const std::string& texture : entry.textures)
         m_text += "Texture \"" + texture + "\"\r\n";
     m_text += "\r\n";
     return *this;

@@ -54,7 +54,7 @@ class MaterialFileWriter
 {
 public:
     MaterialFileWriter& object(const std::string& name);
-    MaterialFileWriter& material(const MaterialSpec& spec);
+    MaterialFileWriter& material(const MaterialSpec& entry);
     const std::string& text() const { return m_text; }
     bool write(const std::string& path) const;
 

@@ -81,32 +81,32 @@ public:
         return m;
     }
 
-    UtilMeshNode* mesh(SceneNode* parent, const std::string& name, const TestMesh& spec)
+    UtilMeshNode* mesh(SceneNode* parent, const std::string& name, const TestMesh& data)
     {
         VertexBuffer* vertices = new VertexBuffer();
-        for (const Vector3& p : spec.positions)
+        for (const Vector3& p : data.positions)
             vertices->addPosition(p.x, p.y, p.z);
-        for (const Vector3& n : spec.normals)
+        for (const Vector3& n : data.normals)
             vertices->addNormal(n.x, n.y, n.z);
-        for (const std::vector<Vector2>& set : spec.uvSets)
+        for (const std::vector<Vector2>& set : data.uvSets)
         {
             const size_t index = vertices->addUvSet();
             for (const Vector2& uv : set)
                 vertices->addUv(index, uv.x, uv.y);
         }
-        for (size_t i = 0; i < spec.positions.size(); ++i)
+        for (size_t i = 0; i < data.positions.size(); ++i)
         {
             Vertex vertex;
             vertex.setPosition(static_cast<int>(i));
-            if (!spec.normals.empty())
+            if (!data.normals.empty())
                 vertex.setNormal(static_cast<int>(i));
-            for (size_t set = 0; set < spec.uvSets.size(); ++set)
+            for (size_t set = 0; set < data.uvSets.size(); ++set)
                 vertex.setUv(set, static_cast<int>(i));
             vertices->addVertex(vertex);
         }
         PrimitiveBuffer* primitives = new PrimitiveBuffer(PrimitiveBuffer::Lists);
         SceneMesh* mesh = new SceneMesh();
-        for (const auto& [material, corners] : spec.groups)
+        for (const auto& [material, corners] : data.groups)
         {
             PrimitiveGroup group;
             group.setMaterial(material);

@@ -20,22 +20,22 @@ struct TgaSpec
     std::vector<uint8_t> id = {};  // the optional image ID field
 };
 
-inline std::vector<uint8_t> tgaBytes(const TgaSpec& spec)
+inline std::vector<uint8_t> tgaBytes(const TgaSpec& image)
 {
     std::vector<uint8_t> bytes(18, 0);
-    bytes[0] = static_cast<uint8_t>(spec.id.size());
-    bytes[2] = spec.imageType;
-    bytes[12] = static_cast<uint8_t>(spec.width);
-    bytes[13] = static_cast<uint8_t>(spec.width >> 8);
-    bytes[14] = static_cast<uint8_t>(spec.height);
-    bytes[15] = static_cast<uint8_t>(spec.height >> 8);
-    bytes[16] = spec.bitsPerPixel;
-    bytes[17] = spec.descriptor;
-    bytes.insert(bytes.end(), spec.id.begin(), spec.id.end());
-    const size_t pixelSize = spec.bitsPerPixel / 8;
-    for (size_t i = 0; i < size_t(spec.width) * spec.height; ++i)
+    bytes[0] = static_cast<uint8_t>(image.id.size());
+    bytes[2] = image.imageType;
+    bytes[12] = static_cast<uint8_t>(image.width);
+    bytes[13] = static_cast<uint8_t>(image.width >> 8);
+    bytes[14] = static_cast<uint8_t>(image.height);
+    bytes[15] = static_cast<uint8_t>(image.height >> 8);
+    bytes[16] = image.bitsPerPixel;
+    bytes[17] = image.descriptor;
+    bytes.insert(bytes.end(), image.id.begin(), image.id.end());
+    const size_t pixelSize = image.bitsPerPixel / 8;
+    for (size_t i = 0; i < size_t(image.width) * image.height; ++i)
     {
-        bytes.push_back(static_cast<uint8_t>(spec.firstByte + i));
+        bytes.push_back(static_cast<uint8_t>(image.firstByte + i));
         for (size_t b = 1; b < pixelSize; ++b)
             bytes.push_back(static_cast<uint8_t>(0xA0 + b));
     }

@@ -10,10 +10,10 @@ using channelpacktest::TgaSpec;
 namespace
 {
 
-ChannelMergeResult merge(const TgaSpec& spec, int target, PackedImage& image)
+ChannelMergeResult merge(const TgaSpec& input, int target, PackedImage& image)
 {
     std::string reason;
-    return mergeChannel(tgaBytes(spec), target, image, reason);
+    return mergeChannel(tgaBytes(input), target, image, reason);
 }
 
 } // namespace
