@@ -52,7 +52,8 @@ inline std::vector<uint8_t> header(uint32_t width, uint32_t height, uint32_t for
 
 inline void append(std::vector<uint8_t>& bytes, std::initializer_list<uint8_t> more)
 {
-    bytes.insert(bytes.end(), more);
+    for (const uint8_t byte : more)
+        bytes.push_back(byte);
 }
 
 // A DXT colour block: two RGB565 end points and sixteen 2-bit indices, row by row.

@@ -12,7 +12,8 @@ namespace
 std::vector<uint8_t> png(uint32_t width, uint32_t height, const char* chunk = "IHDR")
 {
     std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
-    bytes.insert(bytes.end(), chunk, chunk + 4);
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(uint8_t(chunk[i]));
     for (const uint32_t value : {width, height})
         for (int shift = 24; shift >= 0; shift -= 8)
             bytes.push_back(uint8_t(value >> shift));

@@ -31,7 +31,8 @@ inline std::vector<uint8_t> tgaBytes(const TgaSpec& image)
     bytes[15] = static_cast<uint8_t>(image.height >> 8);
     bytes[16] = image.bitsPerPixel;
     bytes[17] = image.descriptor;
-    bytes.insert(bytes.end(), image.id.begin(), image.id.end());
+    for (const uint8_t byte : image.id)
+        bytes.push_back(byte);
     const size_t pixelSize = image.bitsPerPixel / 8;
     for (size_t i = 0; i < size_t(image.width) * image.height; ++i)
     {

@@ -33,7 +33,12 @@ std::string shape(const std::vector<AnimationRun>& runs)
 {
     std::string text;
     for (const AnimationRun& run : runs)
-        text += (text.empty() ? "" : " ") + std::string(run.constant ? "C" : "L") + std::to_string(run.frameCount);
+    {
+        if (!text.empty())
+            text += ' ';
+        text += run.constant ? 'C' : 'L';
+        text += std::to_string(run.frameCount);
+    }
     return text;
 }
 
