@@ -2,6 +2,7 @@
 #include "foundation/InStream.h"
 #include "foundation/MemoryOutBuffer.h"
 #include "foundation/OutStream.h"
+#include "foundation/TextOutStream.h"
 #include "foundation/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -130,4 +131,14 @@ TEST(FileCommit, FailureKeepsTheOldFile)
     const std::vector<uint8_t> bytes = {1};
     EXPECT_FALSE(writeFileReplacing(path, bytes, error));
     EXPECT_NE(error.find("missing-dir/out.bin.tmp"), std::string::npos);
+}
+
+TEST(TextOutStream, FormatsIntegersAndEndsLinesWithCrLf)
+{
+    StringOutBuffer buffer;
+    TextOutStream text(&buffer);
+    text << "mesh" << 3 << " " << -7 << " " << 4000000000u << " " << std::string("x");
+    text.endLine();
+    text << static_cast<const void*>(reinterpret_cast<const char*>(0x1f));
+    EXPECT_EQ(buffer.str(), "mesh3 -7 4000000000 x\r\n0x1f");
 }
