@@ -60,6 +60,24 @@ void addSkeleton(SceneFileWriter& scene, const std::string& prefix, int keys)
     }
 }
 
+// Appends part's faces to body. Both use map channel 0 with the same map vertices (every
+// box has the same unit face coordinates), so map indices carry over unchanged.
+void appendMesh(RMesh& body, const RMesh& part)
+{
+    const int32_t offset = static_cast<int32_t>(body.m_verts.size());
+    body.m_verts.insert(body.m_verts.end(), part.m_verts.begin(), part.m_verts.end());
+    for (int32_t index : part.m_indices)
+        body.m_indices.push_back(index + offset);
+    body.m_faceMatIds.insert(body.m_faceMatIds.end(), part.m_faceMatIds.begin(), part.m_faceMatIds.end());
+    body.m_smoothingGroups.insert(body.m_smoothingGroups.end(), part.m_smoothingGroups.begin(),
+                                  part.m_smoothingGroups.end());
+    if (body.m_mapChannels.empty())
+        body.m_mapChannels.push_back({part.m_mapChannels[0].m_mapVerts, {}});
+    std::vector<int32_t>& mapIndices = body.m_mapChannels[0].m_mapIndices;
+    mapIndices.insert(mapIndices.end(), part.m_mapChannels[0].m_mapIndices.begin(),
+                      part.m_mapChannels[0].m_mapIndices.end());
+}
+
 bool writeScene(const std::filesystem::path& root, const std::string& name, const SceneFileWriter& scene,
                 const MaterialFileWriter& materials)
 {
@@ -86,17 +104,7 @@ bool writeCrate(const std::filesystem::path& root)
 
     // lod0: the body with a metal band; lod1: the body alone; a collision box.
     RMesh body = makeBoxMesh(Vector3(0, 0.5f, 0), Vector3(0.5f, 0.5f, 0.5f), 0);
-    const RMesh band = makeBoxMesh(Vector3(0, 0.5f, 0), Vector3(0.52f, 0.08f, 0.52f), 1);
-    const int32_t offset = static_cast<int32_t>(body.m_verts.size());
-    body.m_verts.insert(body.m_verts.end(), band.m_verts.begin(), band.m_verts.end());
-    for (int32_t index : band.m_indices)
-        body.m_indices.push_back(index + offset);
-    body.m_faceMatIds.insert(body.m_faceMatIds.end(), band.m_faceMatIds.begin(), band.m_faceMatIds.end());
-    body.m_smoothingGroups.insert(body.m_smoothingGroups.end(), band.m_smoothingGroups.begin(),
-                                  band.m_smoothingGroups.end());
-    body.m_mapChannels[0].m_mapIndices.insert(body.m_mapChannels[0].m_mapIndices.end(),
-                                              band.m_mapChannels[0].m_mapIndices.begin(),
-                                              band.m_mapChannels[0].m_mapIndices.end());
+    appendMesh(body, makeBoxMesh(Vector3(0, 0.5f, 0), Vector3(0.52f, 0.08f, 0.52f), 1));
     scene.addMesh(body);
     materials.object("mesh0").material(wood).material(metal);
     scene.addMesh(makeBoxMesh(Vector3(0, 0.5f, 0), Vector3(0.5f, 0.5f, 0.5f), 0));
@@ -143,22 +151,9 @@ bool writeCharacter(const std::filesystem::path& root)
         for (int p = j; p >= 0; p = Joints[p].parent)
             center += Joints[p].offset;
         const RMesh part = makeBoxMesh(center, Vector3(0.1f, 0.12f, 0.1f), 0);
-        const int32_t offset = static_cast<int32_t>(body.m_verts.size());
+        appendMesh(body, part);
         for (const Vector3& position : part.m_verts)
-        {
-            body.m_verts.push_back(position);
             body.m_skinWeights.push_back({position, {j, 0, 0, 0}, {1.0f, 0, 0, 0}});
-        }
-        for (int32_t index : part.m_indices)
-            body.m_indices.push_back(index + offset);
-        body.m_faceMatIds.insert(body.m_faceMatIds.end(), part.m_faceMatIds.begin(), part.m_faceMatIds.end());
-        body.m_smoothingGroups.insert(body.m_smoothingGroups.end(), part.m_smoothingGroups.begin(),
-                                      part.m_smoothingGroups.end());
-        if (body.m_mapChannels.empty())
-            body.m_mapChannels.push_back({part.m_mapChannels[0].m_mapVerts, {}});
-        body.m_mapChannels[0].m_mapIndices.insert(body.m_mapChannels[0].m_mapIndices.end(),
-                                                  part.m_mapChannels[0].m_mapIndices.begin(),
-                                                  part.m_mapChannels[0].m_mapIndices.end());
         body.m_influenceNames.push_back(jointPath("root_skinnedMesh|skeleton", j));
     }
     scene.addMesh(body);
