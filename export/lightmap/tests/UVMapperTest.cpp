@@ -23,10 +23,11 @@ void addQuad(UVMapper& mapper, Vector3 a, Vector3 b, Vector3 c, Vector3 d, int32
 }
 
 // The console without the log's own echo lines (which may start mid-line, after a
-// text printed without a line end).
+// text printed without a line end). Their source path is absolute, or relative to the
+// build directory when the compiler cache rewrites it.
 std::string withoutLogLines(const std::string& console)
 {
-    static const std::regex logLine(R"(/[^\s(]*UVMapper\.cpp\(\d+\) : [A-Za-z]+: [^\r\n]*\r\n)");
+    static const std::regex logLine(R"((?:/|\.\./)[^\s(]*UVMapper\.cpp\(\d+\) : [A-Za-z]+: [^\r\n]*\r\n)");
     return std::regex_replace(console, logLine, "");
 }
 
