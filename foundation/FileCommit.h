@@ -3,8 +3,40 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 // Writes a whole file under a temporary name beside it and renames it into place, so a
 // failed or interrupted export never leaves a half-written file under the real name and
-// never destroys the previous one. On failure, error says what went wrong.
+// never destroys the previous one. While an OutputStaging is open, the file stays under
+// its temporary name until the staging commits. On failure, error says what went wrong.
 bool writeFileReplacing(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
+
+// Makes a run's outputs all or nothing. While one is open, every writeFileReplacing
+// leaves its file under the temporary name beside the target (a second write to the same
+// path replaces the first); commit moves them all into place in the order they were
+// first written. Destroyed without a commit, it removes every staged file, so the
+// targets keep the bytes they had and no new file appears. One at a time.
+class OutputStaging
+{
+public:
+    OutputStaging();
+    ~OutputStaging();
+    OutputStaging(const OutputStaging&) = delete;
+    OutputStaging& operator=(const OutputStaging&) = delete;
+
+    // Renames the staged files into place and ends the staging. A rename that fails
+    // stops the commit: the files before it are in place, it and the ones after keep
+    // their previous bytes (their staged files are removed), and error names the file
+    // that failed and the ones already replaced.
+    bool commit(std::string& error);
+
+private:
+    friend bool writeFileReplacing(const std::string&, std::span<const uint8_t>, std::string&);
+    size_t find(const std::string& path) const;
+    void stage(const std::string& path);
+    void unstage(const std::string& path);
+    void discard(size_t from);
+
+    std::vector<std::string> m_targets;
+    bool m_open = true;
+};

@@ -8,6 +8,7 @@
 #include "export/mesh/GeometryExport.h"
 #include "export/mesh/MeshExportBackend.h"
 #include "export/mesh/MeshExportSettings.h"
+#include "foundation/FileCommit.h"
 #include "foundation/Log.h"
 #include "foundation/StringUtil.h"
 #include "scene/Scene.h"
@@ -50,19 +51,11 @@ bool writeSceneManifest(const std::string& scenePath)
     return writeManifest(path, error) || failExport("manifest not written: " + error);
 }
 
-} // namespace
 
-bool exportScene(Scene& scene, const std::string& scenePath, const ProgressCallback& progress, int firstStep)
+// The export itself; every file it writes is staged.
+bool exportStaged(Scene& scene, const std::string& scenePath, const ProgressCallback& progress, int firstStep,
+                  MeshExportBackend& backend)
 {
-    const std::unique_ptr<MeshExportBackend> backend = createMeshExportBackend();
-    return exportScene(scene, scenePath, progress, firstStep, *backend);
-}
-
-bool exportScene(Scene& scene, const std::string& scenePath, const ProgressCallback& progress, int firstStep,
-                 MeshExportBackend& backend)
-{
-    clearExportManifest();
-    clearExportErrorList();
     resetMeshExportSettings();
     ExportType type = ExportType::None;
     SceneNode* marker = findExportMarker(scene.getRoot(), type);
@@ -100,4 +93,25 @@ bool exportScene(Scene& scene, const std::string& scenePath, const ProgressCallb
     if (ok && contains(lowerPath, "vegitation/") && !contains(lowerPath, "_lod"))
         ok = backend.writeObjectTemplate(scene, scenePath, partData, true);
     return ok && writeSceneManifest(scenePath);
+}
+
+} // namespace
+
+bool exportScene(Scene& scene, const std::string& scenePath, const ProgressCallback& progress, int firstStep)
+{
+    const std::unique_ptr<MeshExportBackend> backend = createMeshExportBackend();
+    return exportScene(scene, scenePath, progress, firstStep, *backend);
+}
+
+bool exportScene(Scene& scene, const std::string& scenePath, const ProgressCallback& progress, int firstStep,
+                 MeshExportBackend& backend)
+{
+    clearExportManifest();
+    clearExportErrorList();
+    // A run writes a complete set of files or none: the files stay staged until every
+    // one of them is written, and a failed run removes them all.
+    OutputStaging staging;
+    std::string error;
+    return exportStaged(scene, scenePath, progress, firstStep, backend) &&
+           (staging.commit(error) || failExport("outputs not moved into place: " + error));
 }

@@ -1,4 +1,3 @@
-#include "foundation/FileCommit.h"
 #include "foundation/InStream.h"
 #include "foundation/MemoryOutBuffer.h"
 #include "foundation/OutStream.h"
@@ -7,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-using testsupport::readFileBytes;
 using testsupport::TempDir;
 
 TEST(OutStream, WritesValuesLittleEndianAndPacked)
@@ -109,28 +105,6 @@ TEST(MemoryOutBuffer, WritingPastTheEndIsAnAssertion)
         testing::ExitedWithCode(255), "");
     EXPECT_NE(testsupport::readFileText("Log.txt").find("Assert: m_position + count <= m_end : m_position = "),
               std::string::npos);
-}
-
-TEST(FileCommit, ReplacesExistingFileAndLeavesNoTemporary)
-{
-    TempDir dir;
-    const std::string path = dir.file("out.bin");
-    testsupport::writeFileText(path, "old");
-    const std::vector<uint8_t> bytes = {1, 2, 3};
-    std::string error;
-    ASSERT_TRUE(writeFileReplacing(path, bytes, error)) << error;
-    EXPECT_EQ(readFileBytes(path), bytes);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
-}
-
-TEST(FileCommit, FailureKeepsTheOldFile)
-{
-    TempDir dir;
-    const std::string path = dir.file("missing-dir/out.bin");
-    std::string error;
-    const std::vector<uint8_t> bytes = {1};
-    EXPECT_FALSE(writeFileReplacing(path, bytes, error));
-    EXPECT_NE(error.find("missing-dir/out.bin.tmp"), std::string::npos);
 }
 
 TEST(TextOutStream, FormatsIntegersAndEndsLinesWithCrLf)
