@@ -1,0 +1,11 @@
+#pragma once
+
+// What a loaded plug-in tells its host: the entry points' values, its class and the
+// function table of its script interface, as one JSON line.
+
+#include "maxplugin/host/ScriptInterface.h"
+#include "maxplugin/runner/PluginLoader.h"
+
+#include <string>
+
+std::string pluginSummary(const LoadedPlugin& plugin, const ScriptInterface& scriptInterface);
