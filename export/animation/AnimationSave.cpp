@@ -4,6 +4,7 @@
 #include "export/animation/BoneKeyTrack.h"
 #include "export/animation/KeyMatrix.h"
 #include "export/mesh/ExportErrorList.h"
+#include "export/mesh/NonFiniteValues.h"
 #include "foundation/FileCommit.h"
 #include "foundation/Log.h"
 #include "scene/KeyTrack.h"
@@ -20,9 +21,7 @@ struct BoneKey
     Vector3 position;
 };
 
-// Key f of the bone's node. A node with too few keys, or none, gives the dummy key; a
-// joint or transform that runs out of keys is reported to the artist, since the usual
-// cause is a missing "anim_export" attribute.
+// Key f of the bone's node; a node with too few keys, or none, gives the dummy key.
 BoneKey sampleKey(const SkeletonBone& bone, size_t f)
 {
     BoneKey key;
@@ -32,18 +31,66 @@ BoneKey sampleKey(const SkeletonBone& bone, size_t f)
         key.rotation = keys->getKeyRotation(f);
         key.position = keys->getKeyTranslation(f);
     }
-    else if (bone.node)
-    {
-        const std::string text =
-            "(ERROR) no keyframes found, possibly missing anim_export attribute in node: " + bone.node->getName();
-        addError(text);
-        COOK_LOG_WARNING << text;
-    }
-    else
-    {
-        COOK_LOG_WARNING << "no keys found, use dummy";
-    }
     return key;
+}
+
+// Once per bone, however many frames it concerns: a node with fewer keys than the
+// animation has frames gets the dummy key for the rest (an error-list text and a
+// Warning); one with more loses its later keys, since the first bone sets the frame
+// count (a Warning).
+void reportKeyCounts(const std::vector<SkeletonBone>& bones, const std::vector<uint16_t>& boneIds, size_t frameCount)
+{
+    for (uint16_t id : boneIds)
+    {
+        const SkeletonBone& bone = bones[id];
+        const KeyTrack* keys = boneKeyTrack(bone.node);
+        if (!keys)
+        {
+            if (frameCount > 0)
+            {
+                COOK_LOG_WARNING << "no keys found, use dummy";
+            }
+            continue;
+        }
+        const size_t keyCount = keys->getKeyCount();
+        const std::string counts = describeBoneNode(bone.node) + " has " + std::to_string(keyCount) +
+                                   " keys, the animation " + std::to_string(frameCount) +
+                                   " frames (the key count of the first bone)";
+        if (keyCount < frameCount)
+        {
+            const std::string text = "(ERROR) too few keyframes: " + counts + "; its last " +
+                                     std::to_string(frameCount - keyCount) + " frames hold the dummy key";
+            addError(text);
+            COOK_LOG_WARNING << text;
+        }
+        else if (keyCount > frameCount)
+        {
+            COOK_LOG_WARNING << (counts + "; its last " + std::to_string(keyCount - frameCount) +
+                                 " keys are dropped");
+        }
+    }
+}
+
+// The samples of each exported bone that are not finite, one text per bone: its own
+// keys, or for a mesh bone its key in the anchor's space.
+bool samplesFinite(const std::vector<SkeletonBone>& bones, const std::vector<uint16_t>& boneIds,
+                   const std::vector<AnimationSample>& samples, size_t frameCount)
+{
+    bool finite = true;
+    for (size_t b = 0; b < boneIds.size(); ++b)
+    {
+        NonFiniteValues values;
+        for (size_t f = 0; f < frameCount; ++f)
+        {
+            const AnimationSample& sample = samples[b * frameCount + f];
+            values.add("rotation key", countNonFinite(Quaternion(sample.values[0], sample.values[1],
+                                                                 sample.values[2], sample.values[3])));
+            values.add("position key",
+                       countNonFinite(Vector3(sample.values[4], sample.values[5], sample.values[6])));
+        }
+        finite = values.report(describeBoneNode(bones[boneIds[b]].node)) && finite;
+    }
+    return finite;
 }
 
 } // namespace
@@ -87,6 +134,8 @@ bool AnimationExporter::saveAnimation(const std::string& path) const
     if (frameCount > 0xFFFFFFFFu)
         return failExport("animation " + outputPath + " not written: too many frames");
 
+    reportKeyCounts(m_bones, boneIds, frameCount);
+
     std::vector<AnimationSample> samples(boneIds.size() * frameCount);
     float positionRange = 0;
     Matrix4 anchorInverse = Matrix4::identity();
@@ -118,6 +167,9 @@ bool AnimationExporter::saveAnimation(const std::string& path) const
                 sample.values[4 + i] = key.position[i];
         }
     }
+
+    if (!samplesFinite(m_bones, boneIds, samples, frameCount))
+        return false;
 
     AnimationFile file;
     std::vector<uint8_t> bytes;

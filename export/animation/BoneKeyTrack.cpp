@@ -11,3 +11,10 @@ const KeyTrack* boneKeyTrack(const SceneNode* node)
         return transform;
     return nullptr;
 }
+
+std::string describeBoneNode(const SceneNode* node)
+{
+    if (!node)
+        return "A bone without node";
+    return (exactKind<UtilJointNode>(node) ? "Joint " : "Transform node ") + node->getName();
+}

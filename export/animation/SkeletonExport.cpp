@@ -1,9 +1,34 @@
 #include "export/animation/AnimationExporter.h"
 
+#include "export/animation/BoneKeyTrack.h"
 #include "export/animation/SkeletonFile.h"
 #include "export/mesh/ExportErrorList.h"
+#include "export/mesh/NonFiniteValues.h"
 #include "foundation/FileCommit.h"
 #include "foundation/Log.h"
+#include "scene/KeyTrack.h"
+
+namespace
+{
+
+// The file holds each bone's key 0; later keys do not matter here.
+bool firstKeysFinite(const std::vector<SkeletonBone>& bones)
+{
+    bool finite = true;
+    for (const SkeletonBone& bone : bones)
+    {
+        const KeyTrack* keys = boneKeyTrack(bone.node);
+        if (!keys || keys->getKeyCount() == 0)
+            continue;
+        NonFiniteValues values;
+        values.add("rotation key", countNonFinite(keys->getKeyRotation(0)));
+        values.add("position key", countNonFinite(keys->getKeyTranslation(0)));
+        finite = values.report(describeBoneNode(bone.node)) && finite;
+    }
+    return finite;
+}
+
+} // namespace
 
 std::string replaceExtension(const std::string& path, const char* extension)
 {
@@ -21,6 +46,8 @@ bool AnimationExporter::exportSkeletonToFile(const std::string& path) const
     // Nothing is written then; the text tells the artist why.
     if (outputPath.empty())
         return failExport("skeleton for " + path + " not written: the file name has no extension");
+    if (!firstKeysFinite(m_bones))
+        return false;
     COOK_LOG_INFO << "exportSkeletonToFile:" << outputPath << " nBones:" << static_cast<unsigned>(m_bones.size());
     std::vector<uint8_t> bytes;
     std::string error;

@@ -3,6 +3,7 @@
 #include "export/mesh/AlphaSortedCopies.h"
 #include "export/mesh/ExportErrorList.h"
 #include "export/mesh/ExportType.h"
+#include "export/mesh/NonFiniteValues.h"
 #include "export/mesh/StaticMeshDataExporter.h"
 #include "export/mesh/TriangleCleanup.h"
 #include "foundation/FormatString.h"
@@ -42,6 +43,43 @@ void warnAndReport(const std::string& text)
     COOK_LOG_WARNING << text;
 }
 
+// Each value the used vertices read once, however many corners share it: positions,
+// normals and the UV sets the export takes. False, with one error-list text naming the
+// node, when some are not finite.
+bool usedValuesFinite(const UtilMeshNode& node, const VertexBuffer& vertices, const std::vector<bool>& usedVertices,
+                      size_t uvSets)
+{
+    std::vector<bool> positions(vertices.getPositionCount()), normals(vertices.getNormalCount());
+    std::vector<std::vector<bool>> uvs(uvSets);
+    for (size_t set = 0; set < uvSets; ++set)
+        uvs[set].resize(vertices.getUvCount(set));
+    const auto mark = [](std::vector<bool>& used, int index) {
+        if (index >= 0 && static_cast<size_t>(index) < used.size())
+            used[static_cast<size_t>(index)] = true;
+    };
+    for (size_t v = 0; v < usedVertices.size(); ++v)
+    {
+        if (!usedVertices[v])
+            continue;
+        const Vertex& vertex = vertices.getVertex(v);
+        mark(positions, vertex.getPosition());
+        mark(normals, vertex.getNormal());
+        for (size_t set = 0; set < uvSets && set < vertex.getUvCount(); ++set)
+            mark(uvs[set], vertex.getUv(static_cast<int>(set)));
+    }
+    NonFiniteValues values;
+    for (size_t i = 0; i < positions.size(); ++i)
+        values.add("position", positions[i] ? countNonFinite(vertices.getPosition(i)) : 0);
+    for (size_t i = 0; i < normals.size(); ++i)
+        values.add("normal", normals[i] ? countNonFinite(vertices.getNormal(i)) : 0);
+    for (size_t set = 0; set < uvSets; ++set)
+        for (size_t i = 0; i < uvs[set].size(); ++i)
+            values.add("texture coordinate", uvs[set][i] ? countNonFinite(vertices.getUv(set, i)) : 0);
+    const SceneMesh* mesh = node.getMesh();
+    const bool named = mesh && !mesh->getName().empty() && mesh->getName() != node.getName();
+    return values.report((named ? "Mesh " + mesh->getName() + " of node " : "Mesh node ") + node.getName());
+}
+
 template <typename T>
 void appendValue(std::vector<uint8_t>& out, const T& value)
 {
@@ -66,7 +104,7 @@ MeshDataExporter::MeshDataExporter(std::string scenePath, bool shadowBlock)
 
 bool MeshDataExporter::exportLod(SceneNode* lodNode, int lod, int geom)
 {
-    return build(lodNode, lod, geom);
+    return build(lodNode, lod, geom) && !m_nonFiniteInput;
 }
 
 int MeshDataExporter::processNode(SceneNode* node, const Matrix& transform, int parentPart, MaterialMap& materials)
@@ -111,14 +149,24 @@ int MeshDataExporter::processNode(SceneNode* node, const Matrix& transform, int 
         return processMesh(*meshNode, transform, parentPart, materials);
 
     Matrix current = transform;
-    if (const UtilTransformNode* transformNode = exactKind<UtilTransformNode>(node))
+    const UtilTransformNode* transformNode = exactKind<UtilTransformNode>(node);
+    if (transformNode)
         current = transform * transformNode->getLocalMatrix();  // the local matrix applies first
+    const size_t partsBefore = m_parts.size();
     int part = parentPart;
     for (SceneNode* child : node->getChildren())
     {
         const int childPart = processNode(child, current, part, materials);
         if (childPart != -1)
             part = childPart;
+    }
+    // Its matrix matters only when it places a part.
+    if (transformNode && m_parts.size() > partsBefore)
+    {
+        NonFiniteValues values;
+        values.add("transform", countNonFinite(transformNode->getLocalMatrix()));
+        if (!values.report("Transform node " + node->getName()))
+            m_nonFiniteInput = true;
     }
     return -1;
 }
@@ -146,6 +194,8 @@ int MeshDataExporter::processMesh(UtilMeshNode& node, const Matrix& transform, i
     static const std::vector<PrimitiveGroup> noGroups;
     Material* lastMaterial = nullptr;
     std::vector<int> corners;
+    std::vector<bool> usedVertices(vertices ? vertices->getVertexCount() : 0);
+    size_t usedUvSets = 0;
     for (const PrimitiveGroup& group : mesh ? mesh->getPrimitiveGroups() : noGroups)
     {
         Material* material = group.getMaterial();
@@ -177,6 +227,7 @@ int MeshDataExporter::processMesh(UtilMeshNode& node, const Matrix& transform, i
             uvSets = ExportVertex::kUvSets;
         }
         m_uvSetCount = std::max(m_uvSetCount, static_cast<uint32_t>(uvSets));
+        usedUvSets = std::max(usedUvSets, uvSets);
         VertexList& list = materials[material];
         // Every primitive becomes a fan around its first corner.
         for (int primitive : group.getPrimitives())
@@ -196,10 +247,15 @@ int MeshDataExporter::processMesh(UtilMeshNode& node, const Matrix& transform, i
             for (size_t k = 1; k + 1 < corners.size(); ++k)
             {
                 for (size_t c : {size_t(0), k, k + 1})
+                {
                     list.push_back(makeVertex(node, *vertices, static_cast<size_t>(corners[c]), uvSets));
+                    usedVertices[static_cast<size_t>(corners[c])] = true;
+                }
             }
         }
     }
+    if (vertices && !usedValuesFinite(node, *vertices, usedVertices, usedUvSets))
+        m_nonFiniteInput = true;
 
     MeshPart& part = m_parts[static_cast<size_t>(partIndex)];
     part.transform = transform;

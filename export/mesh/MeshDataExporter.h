@@ -46,7 +46,7 @@ public:
     virtual ~MeshDataExporter() = default;
 
     // Walks the LOD node and builds everything below. False when the kind's build fails
-    // (the reason is in the error list).
+    // or the walk met a value it uses that is not finite (the reason is in the error list).
     bool exportLod(SceneNode* lodNode, int lod, int geom);
 
     // The vertices in the raw layout of the declaration; until the tangents exist (the
@@ -81,7 +81,8 @@ protected:
     // without normals) and the UV sets the corner has.
     ExportVertex makeBaseVertex(const VertexBuffer& vertices, size_t vertexIndex, size_t uvSetCount) const;
 
-    // The node walk: returns the part index the node made, or -1.
+    // The node walk: returns the part index the node made, or -1. Values it uses that are
+    // not finite are reported per node and set m_nonFiniteInput.
     int processNode(SceneNode* node, const Matrix& transform, int parentPart, MaterialMap& materials);
     // Removes degenerate and duplicate triangles, then lists the materials that keep
     // triangles: opaque ones first, those named "Alpha..." last, each group in map order.
@@ -111,6 +112,7 @@ protected:
     bool m_hasNormals = false;  // some mesh of the LOD has normals
     uint32_t m_uvSetCount = 0;  // 0 to 5, the lightmap set included
     bool m_hasTangents = false;  // the declaration is complete
+    bool m_nonFiniteInput = false;  // the walk met a used value that is not finite (reported)
     Vector3 m_boundsMin;
     Vector3 m_boundsMax;
 

@@ -43,6 +43,8 @@ bool StaticMeshDataExporter::build(SceneNode* lodNode, int lod, int geom)
 {
     MaterialMap materials;
     processNode(lodNode, Matrix(), -1, materials);
+    if (m_nonFiniteInput)
+        return false;
     // A larger part index would wrap in its byte and bind the vertices to another part.
     for (size_t index = kMaxPartIndex + 1; index < m_parts.size(); ++index)
     {

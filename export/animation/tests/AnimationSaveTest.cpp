@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace
 {
@@ -154,9 +155,66 @@ TEST(AnimationSave, NodesThatRunOutOfKeysGiveTheDummyKeyAndAnErrorText)
         EXPECT_EQ(storedValue(file, 1, 4, f), armX[f]);
         EXPECT_EQ(storedValue(file, 2, 3, f), 32767);
     }
-    const std::string prefix = "(ERROR) no keyframes found, possibly missing anim_export attribute in node: ";
-    EXPECT_EQ(getExportErrorList(),
-              ExportErrorList({prefix + "arm", prefix + meshName, prefix + "arm", prefix + meshName}));
+    // One text per bone, not per frame.
+    const std::string tail = " has 1 keys, the animation 3 frames (the key count of the first bone); its last 2 "
+                             "frames hold the dummy key";
+    EXPECT_EQ(getExportErrorList(), ExportErrorList({"(ERROR) too few keyframes: Joint arm" + tail,
+                                                     "(ERROR) too few keyframes: Transform node " + meshName + tail}));
+}
+
+// 200 joints, the first with 9,000 keys: each of the others is reported once, however
+// many frames it lacks, and one with more keys than the first loses them with a Warning.
+TEST(AnimationSave, KeyCountsAreReportedOncePerBone)
+{
+    testsupport::TempDir dir(true);
+    SceneFileWriter scene;
+    scene.addTransform("root_animation");
+    std::string path = "root_animation|j0";
+    scene.addJoint(path, keys(9000, Vector3(0, 1, 0)), true);
+    for (int j = 1; j < 200; ++j)
+    {
+        path += "|j" + std::to_string(j);
+        scene.addJoint(path, keys(j == 199 ? 9500 : 1, Vector3(0, 1, 0)), true);
+    }
+    const AnimationFile file = saveAndRead(scene, dir.file("long.scene"));
+    EXPECT_EQ(file.frameCount, 9000u);
+    ASSERT_EQ(getExportErrorList().size(), 198u);
+    EXPECT_EQ(getExportErrorList()[0], "(ERROR) too few keyframes: Joint j1 has 1 keys, the animation 9000 frames (the "
+                                       "key count of the first bone); its last 8999 frames hold the dummy key");
+    const std::string log = testsupport::readFileText("Log.txt");
+    size_t warnings = 0;
+    for (size_t at = log.find(": Warning: "); at != std::string::npos; at = log.find(": Warning: ", at + 1))
+        ++warnings;
+    EXPECT_EQ(warnings, 199u);
+    EXPECT_NE(log.find("Warning: Joint j199 has 9500 keys, the animation 9000 frames (the key count of the first "
+                       "bone); its last 500 keys are dropped\r\n"),
+              std::string::npos);
+}
+
+// Only the keys the file takes count: a NaN after the last frame is dropped with its key.
+TEST(AnimationSave, NonFiniteKeysFailTheBoneByName)
+{
+    testsupport::TempDir dir(true);
+    testsupport::writeFileText(dir.file("bad.kaf"), "previous");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    SceneFileWriter scene;
+    scene.addTransform("root_animation");
+    std::vector<SceneNodeKey> pelvis = keys(3, Vector3(0, 1, 0));
+    pelvis[1] = makeKey(Vector3(inf, 0, 0), Quaternion(nan, 0, 0, nan));
+    scene.addJoint("root_animation|pelvis", pelvis, true);
+    std::vector<SceneNodeKey> spine = keys(4, Vector3(0, 1, 0));
+    spine[3] = makeKey(Vector3(nan, nan, nan));
+    scene.addJoint("root_animation|pelvis|spine", spine, true);
+    const auto reader = loadScene(scene, dir.file("bad.scene"));
+    AnimationExporter exporter;
+    exporter.buildSkeleton(reader->getScene().getRoot());
+    clearExportErrorList();
+
+    EXPECT_FALSE(exporter.saveAnimation(dir.file("bad.scene")));
+    EXPECT_EQ(getExportErrorList(), ExportErrorList{"Joint pelvis has values that are not finite (NaN or infinite): "
+                                                    "2 rotation key values, 1 position key value"});
+    EXPECT_EQ(testsupport::readFileText(dir.file("bad.kaf")), "previous");
 }
 
 TEST(AnimationSave, RefusesWhatTheFormatCannotHold)

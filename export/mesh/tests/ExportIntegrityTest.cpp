@@ -1,0 +1,187 @@
+#include "export/mesh/ExportErrorList.h"
+#include "export/mesh/MeshExporter.h"
+#include "export/mesh/tests/LoadedScene.h"
+#include "export/mesh/tests/MeshTestScene.h"
+#include "foundation/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+
+namespace
+{
+
+using Snapshot = std::map<std::string, std::vector<uint8_t>>;
+
+// Every file under the directory with its bytes, but the log, which tells of every run.
+Snapshot snapshot(const std::filesystem::path& directory)
+{
+    Snapshot files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
+    {
+        const std::string name = std::filesystem::relative(entry.path(), directory).string();
+        if (entry.is_regular_file() && name != "Log.txt")
+            files[name] = testsupport::readFileBytes(entry.path().string());
+    }
+    return files;
+}
+
+std::string names(const Snapshot& files)
+{
+    std::string text;
+    for (const auto& [name, bytes] : files)
+        text += name + " ";
+    return text;
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+// Exports under rawdata/objects/crate.scene, with the working directory (where the
+// debug images go) above it.
+class ExportIntegrity : public ::testing::Test
+{
+protected:
+    ExportIntegrity() { std::filesystem::create_directories(m_dir.path() / "rawdata" / "objects"); }
+
+    std::string scenePath() const { return m_dir.file("rawdata/objects/crate.scene"); }
+    bool run(TestScene& scene) { return exportScene(scene.scene(), scenePath(), ProgressCallback(), -1); }
+
+    testsupport::TempDir m_dir{true};
+};
+
+// geom0 with two lightmapped LODs; lod1 is built by the given function.
+void buildStaticMesh(TestScene& scene, const std::function<void(TestScene&, SceneNode*)>& lod1)
+{
+    SceneNode* geom0 = scene.transform(scene.transform(scene.root(), "root_staticMesh"), "geom0");
+    scene.transform(geom0, "geom0_LightmapSize_64");
+    scene.mesh(scene.transform(geom0, "lod0"), "quad", quadMesh(scene.material("rock"), 0, 0, 2));
+    lod1(scene, scene.transform(geom0, "lod1"));
+}
+
+} // namespace
+
+TEST_F(ExportIntegrity, AFailedStaticMeshExportLeavesTheEarlierSetAsItWas)
+{
+    TestScene good;
+    buildStaticMesh(good,
+                    [](TestScene& scene, SceneNode* lod) { scene.mesh(lod, "quad", quadMesh(scene.material("rock"))); });
+    ASSERT_TRUE(run(good)) << getExportErrorList().at(0);
+    const Snapshot before = snapshot(m_dir.path());
+    EXPECT_EQ(names(before), "rawdata/objects/crate.nfo rawdata/objects/meshes/crate.samp "
+                             "rawdata/objects/meshes/crate.samp_01 rawdata/objects/meshes/crate.staticmesh "
+                             "samples.tga uvs.tga ");
+
+    // Each failure comes after lod0 has written its samples and debug images anew.
+    const struct
+    {
+        const char* name;
+        std::function<void(TestScene&, SceneNode*)> lod1;
+    } failures[] = {
+        {"a missing material", [](TestScene& scene, SceneNode* lod) {
+             scene.mesh(lod, "quad", quadMesh(scene.material("lambert1", false)));
+         }},
+        {"a mesh as part 256", [](TestScene& scene, SceneNode* lod) {
+             for (int p = 0; p < 256; ++p)
+                 scene.locator(lod, "spot" + std::to_string(p));
+             scene.mesh(lod, "quad", quadMesh(scene.material("rock")));
+         }},
+    };
+    for (const auto& failure : failures)
+    {
+        TestScene bad;
+        buildStaticMesh(bad, failure.lod1);
+        EXPECT_FALSE(run(bad)) << failure.name;
+        EXPECT_NE(testsupport::readFileText("Log.txt").find("saveSamples:"), std::string::npos) << failure.name;
+        EXPECT_TRUE(snapshot(m_dir.path()) == before) << failure.name << ": " << names(snapshot(m_dir.path()));
+    }
+}
+
+TEST_F(ExportIntegrity, NonFiniteValuesAnExportUsesFailItWithTheNodeNamed)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(TestScene&, SceneNode* lod)> build;
+        const char* error;
+    } cases[] = {
+        {"a position",
+         [](TestScene& scene, SceneNode* lod) {
+             TestMesh mesh = quadMesh(scene.material("rock"));
+             mesh.positions[2].y = kNaN;
+             scene.mesh(lod, "box", mesh);
+         },
+         "Mesh node box has values that are not finite (NaN or infinite): 1 position value"},
+        {"texture coordinates and a normal",
+         [](TestScene& scene, SceneNode* lod) {
+             TestMesh mesh = quadMesh(scene.material("rock"));
+             mesh.uvSets[0][1] = Vector2(kInf, -kInf);
+             mesh.normals[3].x = kNaN;
+             scene.mesh(lod, "box", mesh);
+         },
+         "Mesh node box has values that are not finite (NaN or infinite): 1 normal value, 2 texture coordinate "
+         "values"},
+        {"a node transform",
+         [](TestScene& scene, SceneNode* lod) {
+             Matrix broken;
+             broken.setTranslation(Vector3(kNaN, 0, kInf));
+             scene.mesh(scene.transform(lod, "arm", broken), "box", quadMesh(scene.material("rock")));
+         },
+         "Transform node arm has values that are not finite (NaN or infinite): 2 transform values"},
+    };
+    for (const auto& c : cases)
+    {
+        TestScene scene;
+        SceneNode* geom0 = scene.transform(scene.transform(scene.root(), "root_staticMesh"), "geom0");
+        c.build(scene, scene.transform(geom0, "lod0"));
+        const Snapshot before = snapshot(m_dir.path());
+        EXPECT_FALSE(run(scene)) << c.name;
+        EXPECT_EQ(getExportErrorList(), ExportErrorList{c.error}) << c.name;
+        EXPECT_TRUE(snapshot(m_dir.path()) == before) << c.name << ": " << names(snapshot(m_dir.path()));
+    }
+}
+
+TEST_F(ExportIntegrity, NonFiniteKeysFailSkeletonsAndAnimationsWithTheJointNamed)
+{
+    for (const char* type : {"skeleton", "animation"})
+    {
+        SceneFileWriter writer;
+        writer.addTransform(std::string("root_") + type);
+        writer.addJoint(std::string("root_") + type + "|pelvis",
+                        {makeKey(Vector3(0, 1, 0), Quaternion(0, kNaN, 0, 1)), makeKey(Vector3())}, true);
+        const auto reader = loadScene(writer, scenePath());
+        const Snapshot before = snapshot(m_dir.path());
+        EXPECT_FALSE(exportScene(reader->getScene(), scenePath(), ProgressCallback(), -1)) << type;
+        EXPECT_EQ(getExportErrorList(),
+                  ExportErrorList{"Joint pelvis has values that are not finite (NaN or infinite): 1 rotation key value"})
+            << type;
+        EXPECT_TRUE(snapshot(m_dir.path()) == before) << type << ": " << names(snapshot(m_dir.path()));
+    }
+}
+
+// Values no output takes: a position no primitive reaches, a transform above no part,
+// a key after the skeleton's first.
+TEST_F(ExportIntegrity, NonFiniteValuesNoOutputTakesDoNotMatter)
+{
+    TestScene scene;
+    SceneNode* geom0 = scene.transform(scene.transform(scene.root(), "root_staticMesh"), "geom0");
+    scene.transform(geom0, "geom0_NoLightmap");
+    SceneNode* lod0 = scene.transform(geom0, "lod0");
+    TestMesh mesh = quadMesh(scene.material("rock"));
+    mesh.positions.emplace_back(kNaN, kNaN, kNaN);
+    mesh.uvSets[0].emplace_back(kNaN, kNaN);
+    scene.mesh(lod0, "box", mesh);
+    Matrix broken;
+    broken.setTranslation(Vector3(kNaN, 0, 0));
+    scene.transform(lod0, "empty", broken);
+    EXPECT_TRUE(run(scene)) << getExportErrorList().at(0);
+
+    SceneFileWriter writer;
+    writer.addTransform("root_skeleton");
+    writer.addJoint("root_skeleton|pelvis", {makeKey(Vector3()), makeKey(Vector3(kNaN, 0, 0))}, true);
+    const auto reader = loadScene(writer, scenePath());
+    EXPECT_TRUE(exportScene(reader->getScene(), scenePath(), ProgressCallback(), -1));
+}
