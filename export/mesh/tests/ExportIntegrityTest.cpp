@@ -67,8 +67,9 @@ void buildStaticMesh(TestScene& scene, const std::function<void(TestScene&, Scen
 TEST_F(ExportIntegrity, AFailedStaticMeshExportLeavesTheEarlierSetAsItWas)
 {
     TestScene good;
-    buildStaticMesh(good,
-                    [](TestScene& scene, SceneNode* lod) { scene.mesh(lod, "quad", quadMesh(scene.material("rock"))); });
+    buildStaticMesh(good, [](TestScene& scene, SceneNode* lod) {
+        scene.mesh(lod, "quad", quadMesh(scene.material("rock")));
+    });
     ASSERT_TRUE(run(good)) << getExportErrorList().at(0);
     const Snapshot before = snapshot(m_dir.path());
     EXPECT_EQ(names(before), "rawdata/objects/crate.nfo rawdata/objects/meshes/crate.samp "
@@ -155,8 +156,8 @@ TEST_F(ExportIntegrity, NonFiniteKeysFailSkeletonsAndAnimationsWithTheJointNamed
         const auto reader = loadScene(writer, scenePath());
         const Snapshot before = snapshot(m_dir.path());
         EXPECT_FALSE(exportScene(reader->getScene(), scenePath(), ProgressCallback(), -1)) << type;
-        EXPECT_EQ(getExportErrorList(),
-                  ExportErrorList{"Joint pelvis has values that are not finite (NaN or infinite): 1 rotation key value"})
+        EXPECT_EQ(getExportErrorList(), ExportErrorList{"Joint pelvis has values that are not finite (NaN or "
+                                                        "infinite): 1 rotation key value"})
             << type;
         EXPECT_TRUE(snapshot(m_dir.path()) == before) << type << ": " << names(snapshot(m_dir.path()));
     }
