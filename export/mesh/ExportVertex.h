@@ -18,8 +18,11 @@ struct ExportVertex
 
     Vector3 position;
     Vector3 normal;  // unit length or zero
+    // The corner's vertex colour r, g, b, a; -1 each when the mesh has none for it. The
+    // bundled kind reads texture animation codes from it.
+    std::array<float, 4> color = {-1, -1, -1, -1};
     std::array<Vector2, kUvSets> uv = {Vector2(), Vector2(kNoUv, 0), Vector2(), Vector2(), Vector2()};
-    int32_t uvAnimationType = 0;
+    int32_t uvAnimationType = 0;  // bundled: -1 none, 0 translation, 1 rotation
     Vector3 tangent;
     Vector3 binormal;
     // Who owns the corner besides its part: the bundled kind's bound node, the skinned

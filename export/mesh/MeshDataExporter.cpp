@@ -1,16 +1,19 @@
 #include "export/mesh/MeshDataExporter.h"
 
 #include "export/mesh/AlphaSortedCopies.h"
+#include "export/mesh/BundledMeshDataExporter.h"
 #include "export/mesh/ExportErrorList.h"
 #include "export/mesh/ExportType.h"
 #include "export/mesh/NonFiniteValues.h"
 #include "export/mesh/StaticMeshDataExporter.h"
 #include "export/mesh/TriangleCleanup.h"
+#include "export/mesh/VertexWeld.h"
 #include "foundation/FormatString.h"
 #include "foundation/Log.h"
 #include "foundation/OutStream.h"
 #include "foundation/StringUtil.h"
 #include "platform/graphics/VectorNormalize.h"
+#include "platform/graphics/VertexCacheOrder.h"
 #include "scene/Geometry.h"
 #include "scene/Material.h"
 #include "scene/PrimitiveBuffer.h"
@@ -25,6 +28,11 @@
 
 namespace
 {
+
+// Indices are 16 bits wide and relative to the material's first vertex.
+constexpr size_t kMaxMaterialVertices = 65535;
+// The part index travels in one byte of the vertex.
+constexpr int kMaxPartIndex = 255;
 
 // The node's name up to its first "_".
 std::string namePrefix(const std::string& name)
@@ -338,6 +346,74 @@ void MeshDataExporter::computeBounds()
     COOK_LOG_INFO << "Bounding box radius: " << formatString("%f", static_cast<double>(radius));
 }
 
+bool MeshDataExporter::checkPartIndices(int lod, int geom, bool countLocators) const
+{
+    int index = -1;
+    for (const MeshPart& part : m_parts)
+    {
+        if (countLocators || !part.isLocator)
+            ++index;
+        // A larger index would wrap in its byte and bind the vertices to another part.
+        if (!part.isLocator && index > kMaxPartIndex)
+            return failExport("Too many parts in lod" + std::to_string(lod) + " of geom" + std::to_string(geom) +
+                              ": mesh " + part.name + " is part " + std::to_string(index) +
+                              ", but vertices can name parts 0 to 255 only");
+    }
+    return true;
+}
+
+bool MeshDataExporter::weldFrameAndOrder(const MaterialTriangles& material, VertexList& vertices,
+                                         std::vector<uint32_t>& indices) const
+{
+    weldVertices(material.corners, vertices, indices);
+    if (!addTangentSpace(vertices, indices))
+        return false;
+    std::string error;
+    if (!reorderTriangles(indices, vertices.size(), &error))
+    {
+        COOK_LOG_WARNING << "Triangles of material " << material.material->getName()
+                         << " keep their order: " << error;
+    }
+    return true;
+}
+
+bool MeshDataExporter::appendMaterial(Material* material, const VertexList& vertices,
+                                      const std::vector<uint32_t>& indices, int32_t alphaMode, uint32_t copies)
+{
+    if (vertices.size() > kMaxMaterialVertices)
+        return failExport("Too many vertices in material. Max 65535 vertices allowed. this mesh:" +
+                          std::to_string(vertices.size()));
+    COOK_LOG_INFO << "num vers:" << vertices.size() << " numIndices:" << indices.size();
+
+    MaterialDrawRecord record;
+    record.alphaMode = alphaMode;
+    record.baseVertexIndex = static_cast<int32_t>(m_vertices.size());
+    record.startIndex = static_cast<int32_t>(m_indices.size());
+    record.indexCount = static_cast<int32_t>(indices.size() / copies);
+    record.vertexCount = static_cast<int32_t>(vertices.size());
+    record.material = material;
+    m_records.push_back(record);
+    m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
+    m_indices.insert(m_indices.end(), indices.begin(), indices.end());
+    return true;
+}
+
+void MeshDataExporter::startDeclaration()
+{
+    m_primitiveType = 4;
+    addElement(VertexFloat3, UsagePosition);
+    addElement(VertexFloat3, UsageNormal);
+    addElement(VertexColor, UsageBlendIndices);
+}
+
+void MeshDataExporter::finishLod()
+{
+    m_hasTangents = true;
+    addElement(VertexFloat3, UsageTangent);
+    m_declaration.push_back(kVertexDeclarationEnd);
+    computeBounds();
+}
+
 void MeshDataExporter::addElement(uint8_t type, uint8_t usage, uint8_t usageIndex)
 {
     VertexElement element;
@@ -389,9 +465,16 @@ void MeshDataExporter::writeLod(OutStream& out) const
 
 std::unique_ptr<MeshDataExporter> newMeshDataExporter(const std::string& scenePath, bool shadowBlock)
 {
-    if (getExportType() == ExportType::StaticMesh)
+    switch (getExportType())
+    {
+    case ExportType::StaticMesh:
         return std::make_unique<StaticMeshDataExporter>(scenePath, shadowBlock);
-    return nullptr;
+    case ExportType::BundledMesh:
+    case ExportType::MeshParticleMesh:
+        return std::make_unique<BundledMeshDataExporter>(scenePath, shadowBlock);
+    default:
+        return nullptr;
+    }
 }
 
 std::unique_ptr<MeshDataExporter> createMeshDataExporter(SceneNode* lodNode, const std::string& scenePath, int lod,

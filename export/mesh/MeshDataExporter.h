@@ -93,6 +93,24 @@ protected:
     // The LOD bounds over all vertices.
     void computeBounds();
 
+    // Vertices name their part in one byte: false, with the text in the error list, when
+    // a mesh part's index passes 255. Parts count locators when countLocators is set,
+    // else mesh parts only.
+    bool checkPartIndices(int lod, int geom, bool countLocators) const;
+    // One material's corners welded, given tangent frames and ordered for the vertex
+    // cache; indices: 3 per triangle into vertices.
+    bool weldFrameAndOrder(const MaterialTriangles& material, VertexList& vertices,
+                           std::vector<uint32_t>& indices) const;
+    // Appends a material's lists to the LOD's with its draw record; copies: the number of
+    // sorted copies the index list holds (the record draws one). False, with the text in
+    // the error list, when the material has more vertices than 16-bit indices reach.
+    bool appendMaterial(Material* material, const VertexList& vertices, const std::vector<uint32_t>& indices,
+                        int32_t alphaMode, uint32_t copies);
+
+    // Triangle lists; the declaration's first elements: POSITION, NORMAL, BLENDINDICES.
+    void startDeclaration();
+    // Once every material is in: the TANGENT element, the end marker and the bounds.
+    void finishLod();
     // Appends an element at the current end of the declaration.
     void addElement(uint8_t type, uint8_t usage, uint8_t usageIndex = 0);
     // The UV sets the declaration holds.

@@ -13,8 +13,8 @@
 namespace
 {
 
-// Exports the mesh kinds whose data exporters this build has (static meshes); LODs of
-// the other kinds fail with a text that says so.
+// Exports the mesh kinds whose data exporters this build has (static, bundled and
+// particle meshes); LODs of the other kinds fail with a text that says so.
 class KindMeshExportBackend : public MeshExportBackend
 {
 public:

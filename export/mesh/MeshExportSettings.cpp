@@ -13,6 +13,7 @@ struct Settings
     uint32_t lightmapScale = 1;
     bool kitExport = false;
     std::string meshDirectory;
+    uint32_t animatedUvMatrixCount = 0;
 
     Settings()
     {
@@ -79,4 +80,19 @@ const std::string& getMeshDirectory()
 void setMeshDirectory(std::string directory)
 {
     g_settings.meshDirectory = std::move(directory);
+}
+
+bool hasAnimatedUvs()
+{
+    return g_settings.animatedUvMatrixCount > 0;
+}
+
+uint32_t getAnimatedUvMatrixCount()
+{
+    return g_settings.animatedUvMatrixCount;
+}
+
+void setAnimatedUvMatrixCount(uint32_t count)
+{
+    g_settings.animatedUvMatrixCount = count;
 }

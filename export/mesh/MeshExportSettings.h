@@ -11,7 +11,7 @@ constexpr int kLightmapGeomSlots = 8;
 constexpr uint32_t kDefaultLightmapSize = 256;
 
 // Back to the initial values: every geom lightmapped at 256, kit flag clear, no mesh
-// directory.
+// directory, no animated UVs.
 void resetMeshExportSettings();
 
 // geom: 0 to kLightmapGeomSlots - 1.
@@ -29,3 +29,10 @@ void setKitExport(bool value);
 // Where the mesh-side files go: the scene's directory followed by "/meshes/".
 const std::string& getMeshDirectory();
 void setMeshDirectory(std::string directory);
+
+// Bundled geometry with animated texture coordinates: the number of UV matrices its
+// triangles use (the largest matrix index met). A count above 0 means the export has
+// animated UVs; the object template script names the count.
+bool hasAnimatedUvs();
+uint32_t getAnimatedUvMatrixCount();
+void setAnimatedUvMatrixCount(uint32_t count);

@@ -3,6 +3,7 @@
 #include "export/mesh/ExportErrorList.h"
 #include "export/mesh/ExportManifest.h"
 #include "export/mesh/ExportType.h"
+#include "export/mesh/MaterialAttributes.h"
 #include "export/mesh/MaterialTechnique.h"
 #include "foundation/FormatString.h"
 #include "foundation/Log.h"
@@ -11,52 +12,9 @@
 #include "scene/Material.h"
 
 #include <cassert>
-#include <cstdlib>
 
 namespace
 {
-
-const AttributeValue* findIgnoringCase(const Material& material, const std::string& name)
-{
-    for (const auto& [key, value] : material.getAttributes())
-    {
-        if (equalsIgnoreCase(key, name))
-            return &value;
-    }
-    return nullptr;
-}
-
-// The attribute as text; empty when absent.
-std::string textAttribute(const Material& material, const std::string& name)
-{
-    const AttributeValue* value = findIgnoringCase(material, name);
-    std::string text;
-    int32_t number = 0;
-    float real = 0;
-    if (!value || value->getString(text))
-        return text;
-    if (value->getInt(number))
-        return std::to_string(number);
-    if (value->getFloat(real))
-        return formatString("%g", static_cast<double>(real));
-    return text;
-}
-
-// The attribute as a number; 0 when absent.
-int32_t intAttribute(const Material& material, const std::string& name)
-{
-    const AttributeValue* value = findIgnoringCase(material, name);
-    int32_t number = 0;
-    float real = 0;
-    std::string text;
-    if (!value || value->getInt(number))
-        return number;
-    if (value->getFloat(real))
-        return real > -2147483520.0f && real < 2147483520.0f ? static_cast<int32_t>(real) : 0;
-    if (value->getString(text))
-        return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
-    return 0;
-}
 
 void writeText(OutStream& out, const std::string& text)
 {

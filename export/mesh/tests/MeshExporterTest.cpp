@@ -317,10 +317,10 @@ TEST(MeshExporter, MeshScenesStopCleanlyWithoutMeshDataExporters)
 {
     testsupport::TempDir dir(true);
     const auto reader =
-        loadScene(meshScene("root_bundledMesh", {"geom0", "geom0|lod0", "geom0|lod0|box"}), dir.file("crate.scene"));
+        loadScene(meshScene("root_skinnedMesh", {"geom0", "geom0|lod0", "geom0|lod0|box"}), dir.file("crate.scene"));
     EXPECT_FALSE(exportScene(reader->getScene(), dir.file("crate.scene"), ProgressCallback(), -1));
     EXPECT_EQ(getExportErrorList(),
-              ExportErrorList{"no mesh data exporter for bundledMesh yet: lod0 of geom0 not exported"});
+              ExportErrorList{"no mesh data exporter for skinnedMesh yet: lod0 of geom0 not exported"});
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("meshes")));
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("meshes")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("crate.nfo")));
