@@ -10,6 +10,7 @@
 #include "scene/PrimitiveBuffer.h"
 #include "scene/Scene.h"
 #include "scene/SceneMesh.h"
+#include "scene/UtilJointNode.h"
 #include "scene/UtilLocatorNode.h"
 #include "scene/UtilMeshNode.h"
 #include "scene/UtilTransformNode.h"
@@ -19,13 +20,17 @@
 #include <utility>
 #include <vector>
 
-// One mesh: vertex i has position i, normal i (when there are normals) and uv i of each
-// set; each group draws its primitives (corner lists) with its material.
+// One mesh: vertex i has position i, normal i (when there are normals), uv i of each
+// set, colour i (when there are colours) and is bound wholly to the mesh node's
+// influence object bones[i] (when there are bones); each group draws its primitives
+// (corner lists) with its material.
 struct TestMesh
 {
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
     std::vector<std::vector<Vector2>> uvSets;
+    std::vector<Color4> colors;
+    std::vector<int> bones;
     std::vector<std::pair<Material*, std::vector<std::vector<int>>>> groups;
 };
 
@@ -81,7 +86,16 @@ public:
         return m;
     }
 
-    UtilMeshNode* mesh(SceneNode* parent, const std::string& name, const TestMesh& data)
+    UtilJointNode* joint(SceneNode* parent, const std::string& name)
+    {
+        UtilJointNode* node = new UtilJointNode();
+        node->setName(name);
+        return attach(parent, node);
+    }
+
+    // influences: the nodes the mesh's bone indices name.
+    UtilMeshNode* mesh(SceneNode* parent, const std::string& name, const TestMesh& data,
+                       const std::vector<SceneNode*>& influences = {})
     {
         VertexBuffer* vertices = new VertexBuffer();
         for (const Vector3& p : data.positions)
@@ -94,12 +108,20 @@ public:
             for (const Vector2& uv : set)
                 vertices->addUv(index, uv.x, uv.y);
         }
+        for (const Color4& c : data.colors)
+            vertices->addColor(c.r, c.g, c.b, c.a);
+        for (int bone : data.bones)
+            vertices->addBlendWeight(1, 0, 0, 0, bone, 0, 0, 0);
         for (size_t i = 0; i < data.positions.size(); ++i)
         {
             Vertex vertex;
             vertex.setPosition(static_cast<int>(i));
             if (!data.normals.empty())
                 vertex.setNormal(static_cast<int>(i));
+            if (!data.colors.empty())
+                vertex.setColor(static_cast<int>(i));
+            if (!data.bones.empty())
+                vertex.setBlendWeight(static_cast<int>(i));
             for (size_t set = 0; set < data.uvSets.size(); ++set)
                 vertex.setUv(set, static_cast<int>(i));
             vertices->addVertex(vertex);
@@ -124,6 +146,8 @@ public:
         UtilMeshNode* node = new UtilMeshNode();
         node->setName(name);
         node->setMesh(mesh);
+        for (SceneNode* influence : influences)
+            node->addInfluenceObject(influence);
         for (SharedObject* object : std::initializer_list<SharedObject*>{vertices, primitives, geometry, mesh})
             object->release();
         return attach(parent, node);

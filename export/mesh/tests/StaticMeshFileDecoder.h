@@ -1,6 +1,6 @@
 #pragma once
 
-// Reads a static mesh file back field by field for the tests (ByteReader throws when the
+// Reads a static or bundled mesh file back field by field for the tests (ByteReader throws when the
 // bytes end early).
 
 #include "export/mesh/VertexElement.h"
@@ -35,7 +35,8 @@ struct DecodedLod
 {
     Vector3 boundsMin;
     Vector3 boundsMax;
-    std::vector<std::array<float, 16>> transforms;
+    std::vector<std::array<float, 16>> transforms;  // static
+    uint32_t partCount = 0;  // bundled: the mesh parts
     std::vector<DecodedMaterial> materials;
 };
 
@@ -92,7 +93,17 @@ inline DecodedLod readStaticLodBlock(testsupport::ByteReader& in)
     return lod;
 }
 
-inline DecodedStaticMesh decodeStaticMesh(const std::vector<uint8_t>& bytes)
+inline DecodedLod readBundledLodBlock(testsupport::ByteReader& in)
+{
+    DecodedLod lod;
+    lod.boundsMin = readVector3(in);
+    lod.boundsMax = readVector3(in);
+    lod.partCount = in.read<uint32_t>();
+    return lod;
+}
+
+// Bundled files differ in their LOD blocks and have no material bounds.
+inline DecodedStaticMesh decodeMeshFile(const std::vector<uint8_t>& bytes, bool bundled)
 {
     testsupport::ByteReader in(bytes);
     DecodedStaticMesh file;
@@ -128,7 +139,7 @@ inline DecodedStaticMesh decodeStaticMesh(const std::vector<uint8_t>& bytes)
     file.alphaSortDirections = in.read<uint32_t>();
     for (uint32_t count : file.lodCounts)
         for (uint32_t l = 0; l < count; ++l)
-            file.lods.push_back(readStaticLodBlock(in));
+            file.lods.push_back(bundled ? readBundledLodBlock(in) : readStaticLodBlock(in));
     for (DecodedLod& lod : file.lods)
     {
         const uint32_t materials = in.read<uint32_t>();
@@ -147,11 +158,24 @@ inline DecodedStaticMesh decodeStaticMesh(const std::vector<uint8_t>& bytes)
             material.vertexCount = in.read<uint32_t>();
             material.partOffset = in.read<uint32_t>();
             material.partSize = in.read<uint32_t>();
-            material.boundsMin = readVector3(in);
-            material.boundsMax = readVector3(in);
+            if (!bundled)
+            {
+                material.boundsMin = readVector3(in);
+                material.boundsMax = readVector3(in);
+            }
             lod.materials.push_back(material);
         }
     }
     file.shadowBlockOffset = in.position();
     return file;
+}
+
+inline DecodedStaticMesh decodeStaticMesh(const std::vector<uint8_t>& bytes)
+{
+    return decodeMeshFile(bytes, false);
+}
+
+inline DecodedStaticMesh decodeBundledMesh(const std::vector<uint8_t>& bytes)
+{
+    return decodeMeshFile(bytes, true);
 }

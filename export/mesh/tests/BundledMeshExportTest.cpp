@@ -1,0 +1,351 @@
+#include "export/mesh/ExportErrorList.h"
+#include "export/mesh/ExportManifest.h"
+#include "export/mesh/MeshExportSettings.h"
+#include "export/mesh/MeshExporter.h"
+#include "export/mesh/tests/MeshTestScene.h"
+#include "export/mesh/tests/StaticMeshFileDecoder.h"
+#include "foundation/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <tuple>
+
+namespace
+{
+
+Matrix translation(float x, float y, float z)
+{
+    Matrix m;
+    m.setTranslation(Vector3(x, y, z));
+    return m;
+}
+
+// The first 128 bytes of a DDS file of the given size: all that a size query reads.
+std::vector<uint8_t> ddsHeader(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> bytes(128, 0);
+    const auto put = [&bytes](size_t at, uint32_t value) {
+        for (size_t b = 0; b < 4; ++b)
+            bytes[at + b] = static_cast<uint8_t>(value >> (8 * b));
+    };
+    bytes[0] = 'D', bytes[1] = 'D', bytes[2] = 'S', bytes[3] = ' ';
+    put(4, 124);
+    put(12, height);
+    put(16, width);
+    return bytes;
+}
+
+// A vertex of the file as the tests look at it.
+struct FileVertex
+{
+    Vector3 position;
+    uint32_t blendWord = 0;
+    Vector2 uv0;
+    Vector2 uv1;
+};
+
+std::vector<FileVertex> fileVertices(const DecodedStaticMesh& f)
+{
+    std::vector<FileVertex> result;
+    for (size_t v = 0; v < f.vertexCount(); ++v)
+    {
+        FileVertex vertex;
+        vertex.position = f.vertexField<Vector3>(v, 0);
+        vertex.blendWord = f.vertexField<uint32_t>(v, 24);
+        vertex.uv0 = f.vertexField<Vector2>(v, 28);
+        if (f.stride == 56)
+            vertex.uv1 = f.vertexField<Vector2>(v, 36);
+        result.push_back(vertex);
+    }
+    return result;
+}
+
+// A bundled mesh scene in memory under rawdata/objects/jeep.scene, exported through the
+// export driver.
+class BundledMeshExport : public ::testing::Test
+{
+protected:
+    BundledMeshExport() { std::filesystem::create_directories(m_dir.path() / "rawdata" / "objects" / "textures"); }
+
+    SceneNode* marker(const char* name = "root_bundledMesh")
+    {
+        if (!m_marker)
+            m_marker = m_scene.transform(m_scene.root(), name);
+        return m_marker;
+    }
+    SceneNode* geom0()
+    {
+        if (!m_geom0)
+            m_geom0 = m_scene.transform(marker(), "geom0");
+        return m_geom0;
+    }
+    SceneNode* lod(int l) { return m_scene.transform(geom0(), "lod" + std::to_string(l)); }
+
+    std::string objectFile(const std::string& name) const { return m_dir.file("rawdata/objects/" + name); }
+    std::string meshFile() const { return objectFile("meshes/jeep.bundledmesh"); }
+    bool run() { return exportScene(m_scene.scene(), objectFile("jeep.scene"), ProgressCallback(), -1); }
+    DecodedStaticMesh file() const { return decodeBundledMesh(testsupport::readFileBytes(meshFile())); }
+
+    testsupport::TempDir m_dir{true};
+    TestScene m_scene;
+    SceneNode* m_marker = nullptr;
+    SceneNode* m_geom0 = nullptr;
+};
+
+} // namespace
+
+TEST_F(BundledMeshExport, ParticleMeshWritesABundledMeshFile)
+{
+    marker("root_meshParticleMesh");
+    SceneNode* lod0 = lod(0);
+    m_scene.locator(lod0, "emitter");
+    m_scene.mesh(lod0, "spark", quadMesh(m_scene.material("spark")));
+    ASSERT_TRUE(run()) << getExportErrorList().at(0);
+
+    const DecodedStaticMesh f = file();
+    EXPECT_EQ(f.version, 10u);
+    EXPECT_EQ(f.lodCounts, std::vector<uint32_t>{1});
+    const std::vector<std::tuple<uint16_t, uint8_t, uint8_t, uint8_t>> declaration = {
+        {0, VertexFloat3, UsagePosition, 0}, {12, VertexFloat3, UsageNormal, 0},
+        {24, VertexColor, UsageBlendIndices, 0}, {28, VertexFloat2, UsageTexCoord, 0},
+        {36, VertexFloat3, UsageTangent, 0}, {0, VertexUnused, 0, 0}};
+    ASSERT_EQ(f.elements.size(), declaration.size());
+    for (size_t e = 0; e < declaration.size(); ++e)
+    {
+        const VertexElement& element = f.elements[e];
+        EXPECT_EQ(std::make_tuple(element.offset, element.type, element.usage, element.usageIndex), declaration[e])
+            << "element " << e;
+    }
+    EXPECT_EQ(f.elements.back().stream, 0xFF);
+    EXPECT_EQ(f.primitiveType, 4);
+    EXPECT_EQ(f.stride, 48);
+    ASSERT_EQ(f.vertexCount(), 4u);
+    // Part 0 among the mesh parts, though the locator comes first; a mirrored frame.
+    for (size_t v = 0; v < 4; ++v)
+        EXPECT_EQ(f.vertexField<uint32_t>(v, 24), 0x00010000u);
+    EXPECT_EQ(f.indices.size(), 6u);
+    EXPECT_EQ(f.alphaSortDirections, 8u);
+    // The LOD block ends after the count of mesh parts; then the material block.
+    ASSERT_EQ(f.lods.size(), 1u);
+    EXPECT_EQ(f.lods[0].boundsMin, Vector3(0, 0, 0));
+    EXPECT_EQ(f.lods[0].boundsMax, Vector3(1, 0, 1));
+    EXPECT_EQ(f.lods[0].partCount, 1u);
+    ASSERT_EQ(f.lods[0].materials.size(), 1u);
+    const DecodedMaterial& m = f.lods[0].materials[0];
+    EXPECT_EQ(std::make_tuple(m.alphaMode, m.shader, m.technique, m.textures),
+              std::make_tuple(0u, std::string("StaticMesh.fx"), std::string(), std::vector<std::string>{"rock.dds"}));
+    EXPECT_EQ(std::make_tuple(m.baseVertex, m.startIndex, m.indexCount, m.vertexCount, m.partOffset, m.partSize),
+              std::make_tuple(0, 0u, 6u, 4u, 0u, 0u));
+    EXPECT_EQ(f.shadowBlockOffset, f.size);
+
+    EXPECT_EQ(testsupport::readFileText(objectFile("jeep.nfo")),
+              "objects/meshes/jeep.bundledmesh\r\ntextures/rock.dds\r\n");
+    EXPECT_FALSE(hasAnimatedUvs());
+}
+
+TEST_F(BundledMeshExport, SkinnedPartsTakeThePartTheirNodeCarriesInItsSpace)
+{
+    Material* paint = m_scene.material("paint");
+    SceneNode* lod0 = lod(0);
+    m_scene.locator(lod0, "seat");
+    // The hull turns x into -z and stands 5 forward on a body 2 to the side:
+    // p -> (z + 2, y, 5 - x).
+    SceneNode* body = m_scene.transform(lod0, "body", translation(2, 0, 0));
+    SceneNode* hull = m_scene.transform(body, "hull", Matrix({0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 5}));
+    m_scene.mesh(hull, "hull", quadMesh(paint));
+    SceneNode* turret = m_scene.joint(hull, "turret");
+    m_scene.mesh(turret, "turret", quadMesh(paint, 3));
+    // The hatch carries no part: its vertices go to the turret's.
+    SceneNode* hatch = m_scene.joint(turret, "hatch");
+    TestMesh cover = quadMesh(paint, 10);
+    cover.bones = {0, 0, 1, 1};
+    m_scene.mesh(m_scene.transform(lod0, "cover", translation(1, 0, 0)), "cover", cover, {turret, hatch});
+    ASSERT_TRUE(run()) << getExportErrorList().at(0);
+
+    const DecodedStaticMesh f = file();
+    std::vector<std::pair<Vector3, uint32_t>> parts;
+    for (const FileVertex& v : fileVertices(f))
+        parts.emplace_back(v.position, v.blendWord & 0xFF);
+    const auto byPosition = [](const auto& a, const auto& b) {
+        return std::make_tuple(a.first.x, a.first.y, a.first.z) < std::make_tuple(b.first.x, b.first.y, b.first.z);
+    };
+    std::sort(parts.begin(), parts.end(), byPosition);
+    std::vector<std::pair<Vector3, uint32_t>> expected = {
+        // The hull and the turret in their own mesh space, mesh parts 0 and 1.
+        {{0, 0, 0}, 0}, {{1, 0, 0}, 0}, {{1, 0, 1}, 0}, {{0, 0, 1}, 0},
+        {{3, 0, 0}, 1}, {{4, 0, 0}, 1}, {{4, 0, 1}, 1}, {{3, 0, 1}, 1},
+        // The cover at x 11 to 12 in the world, in the joints' (the hull's) space.
+        {{5, 0, 9}, 1}, {{5, 0, 10}, 1}, {{4, 0, 10}, 1}, {{4, 0, 9}, 1},
+    };
+    std::sort(expected.begin(), expected.end(), byPosition);
+    EXPECT_EQ(parts, expected);
+    EXPECT_EQ(f.lods[0].partCount, 3u);
+}
+
+TEST_F(BundledMeshExport, AlphaModesAndSortedCopies)
+{
+    SceneNode* lod0 = lod(0);
+    const struct
+    {
+        const char* material;
+        uint32_t alphaMode;
+        uint32_t storedIndices;
+        const char* technique;
+    } cases[] = {
+        // Opaque ones first, then those whose names begin with "Alpha".
+        {"Glass_Alpha_Test", 2, 6, "Alpha_Test"},
+        {"Alpha_Test_Leaves", 2, 48, "Alpha_Test"},
+        {"AlphaGlass", 1, 48, "Alpha"},
+    };
+    float x = 0;
+    for (const char* name : {"Alpha_Test_Leaves", "AlphaGlass", "Glass_Alpha_Test"})
+    {
+        m_scene.mesh(lod0, name, quadMesh(m_scene.material(name), x));
+        x += 2;
+    }
+    ASSERT_TRUE(run()) << getExportErrorList().at(0);
+
+    const DecodedStaticMesh f = file();
+    ASSERT_EQ(f.lods[0].materials.size(), 3u);
+    uint32_t start = 0;
+    for (size_t m = 0; m < 3; ++m)
+    {
+        const DecodedMaterial& material = f.lods[0].materials[m];
+        EXPECT_EQ(material.alphaMode, cases[m].alphaMode) << cases[m].material;
+        EXPECT_EQ(material.technique, cases[m].technique) << cases[m].material;
+        EXPECT_EQ(material.startIndex, start) << cases[m].material;
+        EXPECT_EQ(material.indexCount, 6u) << cases[m].material;
+        start += cases[m].storedIndices;
+    }
+    EXPECT_EQ(f.indices.size(), start);
+}
+
+TEST_F(BundledMeshExport, AnimatedUvMaterialsDecodeTheirTrianglesWithTheirTexturesAspect)
+{
+    // The belt's texture stands 256 x 512; the fan's cannot be read.
+    testsupport::writeFileBytes(objectFile("textures/belt_c.dds"), ddsHeader(256, 512));
+    Material* belt = m_scene.material("Belt_AnimatedUV", true, {"Objects\\Textures\\belt_c.dds"});
+    Material* fan = m_scene.material("Fan_AnimatedUV", true, {"textures/fan_c.dds"});
+    Material* metal = m_scene.material("Metal");
+    SceneNode* lod0 = lod(0);
+    const auto animatedQuad = [](Material* material, float x, const std::vector<Color4>& colours) {
+        TestMesh mesh = quadMesh(material, x);
+        mesh.uvSets.push_back(std::vector<Vector2>(4, Vector2(0.5f, 0.5f)));
+        mesh.colors = colours;
+        return mesh;
+    };
+    // Red 0.91: matrix 1, rotation. Blue 0.31: matrix 7, rotation, but the fan's last
+    // corner disagrees, so its second triangle (corners 0, 2, 3) is left alone.
+    const Color4 red{0.91f, 0, 0, 1};
+    const Color4 blue{0, 0, 0.31f, 1};
+    m_scene.mesh(lod0, "belt", animatedQuad(belt, 0, {red, red, red, red}));
+    m_scene.mesh(lod0, "fan", animatedQuad(fan, 3, {blue, blue, blue, {0, 0, 0.21f, 1}}));
+    m_scene.mesh(lod0, "hood", animatedQuad(metal, 6, {}));
+    ASSERT_TRUE(run());
+
+    const std::string unreadable = "RAV: Unable to read texture data!: " + objectFile("textures/fan_c.dds");
+    const std::string disagreeing = "RAV: A animated polygone cant have less then 1 UV Matrix!: 0.000000 0.000000 "
+                                    "0.310000 : 0.000000 0.000000 0.310000 : 0.000000 0.000000 0.210000";
+    EXPECT_EQ(getExportErrorList(), (ExportErrorList{unreadable, disagreeing}));
+    const std::string log = testsupport::readFileText("Log.txt");
+    EXPECT_NE(log.find("Warning: " + unreadable), std::string::npos);
+    EXPECT_NE(log.find("Error: " + disagreeing), std::string::npos);
+    EXPECT_EQ(getAnimatedUvMatrixCount(), 7u);
+
+    const DecodedStaticMesh f = file();
+    EXPECT_EQ(f.stride, 56);
+    ASSERT_EQ(f.elements.size(), 7u);
+    EXPECT_EQ(std::make_tuple(f.elements[4].offset, f.elements[4].usage, f.elements[4].usageIndex),
+              std::make_tuple(uint16_t(36), uint8_t(UsageTexCoord), uint8_t(1)));
+    EXPECT_EQ(f.elements[5].offset, 44);
+    size_t rotated = 0;
+    for (const FileVertex& v : fileVertices(f))
+    {
+        const uint32_t matrix = v.blendWord >> 24;
+        const float x0 = v.position.x < 2 ? 0.0f : v.position.x < 5 ? 3.0f : 6.0f;
+        // The quad's first set runs with the position.
+        const Vector2 uv(v.position.x - x0, v.position.z);
+        if (matrix == 0)
+        {
+            // The hood and the fan's second triangle keep both sets.
+            EXPECT_TRUE(x0 > 0) << v.position.x;
+            EXPECT_EQ(v.uv0, uv);
+            EXPECT_EQ(v.uv1, Vector2(0.5f, 0.5f));
+            continue;
+        }
+        ++rotated;
+        // The centre first, then the offset from it scaled by the texture's aspect.
+        const Vector2 aspect = x0 == 0 ? Vector2(1, 2) : Vector2(1, 1);
+        EXPECT_EQ(matrix, x0 == 0 ? 1u : 7u) << v.position.x;
+        EXPECT_EQ(v.uv0, Vector2(0.5f, 0.5f));
+        EXPECT_EQ(v.uv1, Vector2((uv.x - 0.5f) * aspect.x, (uv.y - 0.5f) * aspect.y));
+    }
+    EXPECT_EQ(rotated, 7u);  // the belt's four corners and the fan's first triangle
+    EXPECT_EQ(f.lods[0].materials[0].technique, "AnimatedUV");
+}
+
+TEST_F(BundledMeshExport, FailedLodsWriteNoMeshFile)
+{
+    const std::string twoSets = "BundledMesh has unsupported amount of UV sets used! Max UV count in this version "
+                                "is 1 (if animatedUV 2) .\nExport of this mesh will be flawed";
+    const std::string threeSets = "BundledMesh has unsupported amount of UV sets used! Max UV count for animatedUV "
+                                  "geometry is 2.\nExport of this mesh will be flawed";
+    const auto withSets = [](Material* material, size_t sets, float x = 0) {
+        TestMesh mesh = quadMesh(material, x);
+        mesh.uvSets.resize(sets, std::vector<Vector2>(4, Vector2(0.5f, 0.5f)));
+        return mesh;
+    };
+    const auto boundCover = [](TestScene& scene, SceneNode* lod, SceneNode* bone) {
+        TestMesh cover = quadMesh(scene.material("paint"), 10);
+        cover.bones = {0, 0, 0, 0};
+        scene.mesh(scene.transform(lod, "cover"), "cover", cover, {bone});
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(TestScene&, SceneNode* geom)> build;
+        ExportErrorList errors;
+    } cases[] = {
+        {"two UV sets without animated UVs",
+         [&](TestScene& scene, SceneNode* geom) {
+             scene.mesh(scene.transform(geom, "lod0"), "hood", withSets(scene.material("paint"), 2));
+         },
+         {twoSets}},
+        {"three UV sets once animated UVs were met",
+         [&](TestScene& scene, SceneNode* geom) {
+             TestMesh belt = withSets(scene.material("Belt_AnimatedUV"), 2);
+             belt.colors.assign(4, Color4{0.9f, 0, 0, 1});
+             scene.mesh(scene.transform(geom, "lod0"), "belt", belt);
+             scene.mesh(scene.transform(geom, "lod1"), "hood", withSets(scene.material("paint"), 3));
+         },
+         {"RAV: Unable to read texture data!: " + objectFile("textures/rock.dds"), threeSets}},
+        {"a bone that carries no part",
+         [&](TestScene& scene, SceneNode* geom) {
+             boundCover(scene, scene.transform(geom, "lod0"), scene.joint(geom, "loose"));
+         },
+         {"no parent part mesh found"}},
+        {"a bone that cannot be inverted",
+         [&](TestScene& scene, SceneNode* geom) {
+             SceneNode* lod0 = scene.transform(geom, "lod0");
+             SceneNode* flat = scene.transform(lod0, "flat", Matrix({1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {}));
+             scene.mesh(flat, "flat", quadMesh(scene.material("paint")));
+             boundCover(scene, lod0, flat);
+         },
+         {"Vertices of mesh cover are bound to flat, whose world transform cannot be inverted"}},
+    };
+    std::filesystem::create_directories(objectFile("meshes"));
+    testsupport::writeFileText(meshFile(), "earlier export");
+    for (const auto& c : cases)
+    {
+        TestScene scene;
+        SceneNode* geom = scene.transform(scene.transform(scene.root(), "root_bundledMesh"), "geom0");
+        c.build(scene, geom);
+        EXPECT_FALSE(exportScene(scene.scene(), objectFile("jeep.scene"), ProgressCallback(), -1)) << c.name;
+        EXPECT_EQ(getExportErrorList(), c.errors) << c.name;
+        EXPECT_EQ(testsupport::readFileText(meshFile()), "earlier export") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(objectFile("jeep.nfo"))) << c.name;
+    }
+}

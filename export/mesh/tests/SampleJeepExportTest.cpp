@@ -1,0 +1,28 @@
+#include "export/mesh/tests/StaticMeshFileDecoder.h"
+#include "foundation/testing/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+// The sample jeep of the run command, exported by scenecook as the command runs it.
+TEST(SampleJeepExport, WritesItsBundledMeshAndManifest)
+{
+    testsupport::TempDir dir;
+    const testsupport::ProgramResult samples = testsupport::runProgram("samplescenes", {dir.path().string()});
+    ASSERT_EQ(samples.exitCode, 0) << samples.errors;
+    const std::string jeep = dir.file("rawdata/jeep/");
+
+    const testsupport::ProgramResult run = testsupport::runProgram("scenecook", {jeep + "jeep.scene"}, jeep);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(jeep + "jeep.errors.txt"));
+    const DecodedStaticMesh f = decodeBundledMesh(testsupport::readFileBytes(jeep + "meshes/jeep.bundledmesh"));
+    EXPECT_EQ(f.version, 10u);
+    ASSERT_EQ(f.lods.size(), 2u);
+    // The chassis with its four wheels (the driver's seat is a locator), then the chassis alone.
+    EXPECT_EQ(f.lods[0].partCount, 5u);
+    EXPECT_EQ(f.lods[1].partCount, 1u);
+    EXPECT_EQ(f.shadowBlockOffset, f.size);
+    EXPECT_EQ(testsupport::readFileText(jeep + "jeep.nfo"),
+              "jeep/meshes/jeep.bundledmesh\r\ntextures/jeep_c.dds\r\ntextures/tyre_c.dds\r\n");
+}
