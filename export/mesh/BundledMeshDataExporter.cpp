@@ -5,6 +5,7 @@
 #include "export/mesh/ExportPaths.h"
 #include "export/mesh/MaterialAttributes.h"
 #include "export/mesh/MeshExportSettings.h"
+#include "export/mesh/NonFiniteValues.h"
 #include "foundation/FormatString.h"
 #include "foundation/Log.h"
 #include "foundation/OutStream.h"
@@ -107,6 +108,12 @@ ExportVertex BundledMeshDataExporter::makeVertex(const UtilMeshNode& node, const
     }
     // Into the world from the mesh, then into the bound node's space.
     const Matrix toBound = *boundInverse * m_meshWorld;
+    if (countNonFinite(toBound) > 0)
+    {
+        m_bindingProblem = "Vertices of mesh " + node.getName() + " are bound to " + bound->getName() +
+                           ", but a transform above them is not finite";
+        return v;
+    }
     v.position = toBound.transformPoint(v.position);
     v.normal = normalizeVector(toBound.transformDirection(v.normal));
     v.boundNode = bound;
@@ -219,6 +226,8 @@ bool BundledMeshDataExporter::build(SceneNode* lodNode, int lod, int geom)
 {
     MaterialMap materials;
     processNode(lodNode, Matrix(), -1, materials);
+    if (m_nonFiniteInput)
+        return false;
     if (!m_bindingProblem.empty())
         return failExport(m_bindingProblem);
     if (!checkPartIndices(lod, geom, false))

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <tuple>
@@ -335,6 +336,15 @@ TEST_F(BundledMeshExport, FailedLodsWriteNoMeshFile)
              boundCover(scene, lod0, flat);
          },
          {"Vertices of mesh cover are bound to flat, whose world transform cannot be inverted"}},
+        {"a geom placed at infinity",
+         [&](TestScene& scene, SceneNode* geom) {
+             static_cast<UtilTransformNode*>(geom)->setLocalMatrix(translation(INFINITY, 0, 0));
+             SceneNode* lod0 = scene.transform(geom, "lod0");
+             SceneNode* hull = scene.transform(lod0, "hull");
+             scene.mesh(hull, "hull", quadMesh(scene.material("paint")));
+             boundCover(scene, lod0, hull);
+         },
+         {"Vertices of mesh cover are bound to hull, but a transform above them is not finite"}},
     };
     std::filesystem::create_directories(objectFile("meshes"));
     testsupport::writeFileText(meshFile(), "earlier export");
