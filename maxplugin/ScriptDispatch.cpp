@@ -1,17 +1,27 @@
 #include "maxplugin/ScriptDispatch.h"
 
 #include "maxplugin/FunctionTable.h"
+#include "maxplugin/host/CoreInterface.h"
+#include "maxplugin/import/MeshImporter.h"
 
 #include <array>
+#include <iostream>
 
 namespace
 {
 
 using ScriptFunction = void (*)(ScriptCall& call);
 
+// The importer prints to the host's standard output.
+void importMeshFileCall(ScriptCall& call)
+{
+    Host* host = coreInterface();
+    call.returnNode(host ? importMeshFile(*host, call.text(0), call.integer(1), call.real(2), std::cout) : nullptr);
+}
+
 // The one place that maps function ids to their implementations; null: not built yet.
 constexpr std::array<ScriptFunction, kQornOpsFunctionCount> kImplementations = {
-    nullptr,  // 0 importMeshFile
+    importMeshFileCall,  // 0
     nullptr,  // 1 saveMaterial
     nullptr,  // 2 pathExists
     nullptr,  // 3 runDosBatch

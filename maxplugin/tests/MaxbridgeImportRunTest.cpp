@@ -1,0 +1,231 @@
+// Mesh files imported through maxbridge-run, as a script in the modelling package would:
+// a static mesh written by scenecook, bundled and skinned meshes built in the format.
+
+#include "export/mesh/tests/StaticMeshFileDecoder.h"
+#include "foundation/testing/TestSupport.h"
+#include "maxplugin/tests/MeshFileBytes.h"
+#include "scene/testing/SceneFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+namespace
+{
+
+using nlohmann::json;
+
+std::vector<json> runLines(const testsupport::TempDir& dir, const std::string& calls, std::string* output = nullptr)
+{
+    testsupport::writeFileText(dir.file("calls.txt"), calls);
+    const testsupport::ProgramResult run =
+        testsupport::runProgram("maxbridge-run", {dir.file("calls.txt")}, dir.path().string());
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    if (output)
+        *output = run.output;
+    std::vector<json> lines;
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("{\"id\":", 0) == 0)
+            lines.push_back(json::parse(line));
+    return lines;
+}
+
+std::string importCall(const std::string& path, int mode, float scale)
+{
+    return json::array({"importMeshFile", path, mode, scale}).dump() + "\n";
+}
+
+json point(float x, float y, float z)
+{
+    return json::array({x, y, z});
+}
+
+const json& childNamed(const json& node, const std::string& name)
+{
+    for (const json& c : node["children"])
+        if (c["name"] == name)
+            return c;
+    ADD_FAILURE() << "no child " << name << " in " << node["name"];
+    static const json none = json::object({{"children", json::array()}});
+    return none;
+}
+
+// Every triangle of the file's material against the mesh node: each corner's position
+// (scaled, y and z swapped), normal and texture coordinates, in reversed order.
+void expectTrianglesMatch(const DecodedStaticMesh& file, const DecodedMaterial& material, const json& mesh,
+                          float scale, size_t uvSets)
+{
+    const size_t normalOffset = file.elements[1].offset;
+    const size_t uvOffset = file.elements[3].offset;
+    ASSERT_EQ(mesh["faces"].size(), material.indexCount / 3);
+    for (size_t t = 0; t < material.indexCount / 3; ++t)
+    {
+        const json& face = mesh["faces"][t];
+        EXPECT_EQ(face["smoothing"], 1);
+        EXPECT_EQ(face["mtl"], 0);
+        EXPECT_EQ(face["edgeVis"], json::array({true, true, true}));
+        EXPECT_EQ(mesh["normalFaces"][t], face["v"]);
+        for (size_t k = 0; k < 3; ++k)
+        {
+            const size_t global = file.indices[material.startIndex + 3 * t + k] + size_t(material.baseVertex);
+            const size_t local = face["v"][2 - k];
+            const auto position = file.vertexField<std::array<float, 3>>(global, 0);
+            const auto normal = file.vertexField<std::array<float, 3>>(global, normalOffset);
+            EXPECT_EQ(mesh["verts"][local], point(scale * position[0], scale * position[2], scale * position[1]));
+            EXPECT_EQ(mesh["normals"][local], point(normal[0], normal[2], normal[1]));
+            for (size_t set = 0; set < uvSets; ++set)
+            {
+                const auto uv = file.vertexField<std::array<float, 2>>(global, uvOffset + 8 * set);
+                EXPECT_EQ(mesh["maps"][set]["verts"][local], point(uv[0], 1.0f - uv[1], 0));
+                EXPECT_EQ(mesh["maps"][set]["faces"][t], face["v"]);
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(MaxbridgeImportRun, StaticMeshFromScenecook)
+{
+    testsupport::TempDir dir;
+    SceneFileWriter scene;
+    scene.addMesh(makeBoxMesh(Vector3(0, 0.5f, 0.25f), Vector3(0.5f, 0.5f, 1)));
+    scene.addTransform("root_staticMesh");
+    scene.addTransform("root_staticMesh|geom0");
+    scene.addTransform("root_staticMesh|geom0|lod0");
+    scene.addMeshInstance("root_staticMesh|geom0|lod0|box", 0);
+    ASSERT_TRUE(scene.write(dir.file("box.scene")));
+    ASSERT_TRUE(MaterialFileWriter()
+                    .object("mesh0")
+                    .material({0, "box", "StaticMesh.fx", "Base", {"textures/box_c.dds", "textures/box_n.dds"}})
+                    .write(dir.file("box.material")));
+    const testsupport::ProgramResult cook =
+        testsupport::runProgram("scenecook", {dir.file("box.scene")}, dir.path().string());
+    ASSERT_EQ(cook.exitCode, 0) << cook.output;
+    const std::string meshPath = dir.file("meshes/box.staticmesh");
+    const DecodedStaticMesh file = decodeStaticMesh(testsupport::readFileBytes(meshPath));
+    ASSERT_EQ(file.lods.size(), 1u);
+    ASSERT_EQ(file.lods[0].materials.size(), 1u);
+    const DecodedMaterial& material = file.lods[0].materials[0];
+    // The set of the texture, and the lightmap set the export adds after it.
+    const size_t uvSets = file.elements.size() - 5;
+    ASSERT_EQ(uvSets, 2u);
+
+    std::string output;
+    const std::vector<json> lines =
+        runLines(dir, importCall(meshPath, 0, 2) + importCall(meshPath, 5, 1), &output);
+    ASSERT_EQ(lines.size(), 2u) << output;
+    EXPECT_EQ(output.rfind("*************************\nimport: " + meshPath + "\nmeshType: 0\nminorVersion: 11\n", 0), 0u)
+        << output;
+
+    const json& full = lines[0];
+    EXPECT_EQ(full["id"], 0);
+    EXPECT_EQ(full["status"], 1);
+    const json& root = full["result"];
+    EXPECT_EQ(root["name"], "root_staticMesh");
+    EXPECT_EQ(root["object"], "dummy");
+    EXPECT_EQ(root["box"], json::array({point(-2, -2, -2), point(2, 2, 2)}));
+    const json& lod = childNamed(childNamed(root, "geom0"), "lod0");
+    ASSERT_EQ(lod["children"].size(), 1u);
+    const json& mesh = childNamed(lod, "0");
+    EXPECT_EQ(mesh["object"], "mesh");
+    EXPECT_EQ(mesh["material"], 0);
+    EXPECT_EQ(mesh["transform"], json::array({point(1, 0, 0), point(0, 1, 0), point(0, 0, 1), point(0, 0, 0)}));
+    EXPECT_EQ(mesh["normalSpecFlags"], 0x20);
+    EXPECT_EQ(mesh["numMaps"], uvSets + 1);
+    ASSERT_EQ(mesh["maps"].size(), uvSets);
+    EXPECT_EQ(mesh["maps"][0]["channel"], 1);
+    EXPECT_EQ(mesh["maps"][1]["channel"], 2);
+    expectTrianglesMatch(file, material, mesh, 2, uvSets);
+
+    // StaticMesh.fx maps every texture but the last (the lightmap) to slots 1, 2, ...
+    ASSERT_EQ(full["materials"].size(), 1u);
+    const json& multi = full["materials"][0];
+    EXPECT_EQ(multi["name"], "QornObject");
+    ASSERT_EQ(multi["subs"].size(), 1u);
+    EXPECT_EQ(multi["subs"][0]["name"], "Base");
+    ASSERT_EQ(material.textures, (std::vector<std::string>{"textures/box_c.dds", "textures/box_n.dds"}));
+    EXPECT_EQ(multi["subs"][0]["maps"], json::parse(R"([{"slot":1,"file":"textures/box_c.dds","alphaSource":3}])"));
+
+    // Mode 5 is a lightmap import: no material, only channel 9 from the last set.
+    const json& lightmap = lines[1];
+    EXPECT_FALSE(lightmap.contains("materials"));
+    const json& lightmapMesh = childNamed(childNamed(childNamed(lightmap["result"], "geom0"), "lod0"), "0");
+    EXPECT_EQ(lightmapMesh["material"], nullptr);
+    EXPECT_EQ(lightmapMesh["numMaps"], 10);
+    ASSERT_EQ(lightmapMesh["maps"].size(), 1u);
+    EXPECT_EQ(lightmapMesh["maps"][0]["channel"], 9);
+    EXPECT_EQ(lightmapMesh["maps"][0]["verts"], mesh["maps"][1]["verts"]);
+}
+
+TEST(MaxbridgeImportRun, BundledAndSkinnedMeshes)
+{
+    testsupport::TempDir dir;
+    TestMeshFile bundled;
+    bundled.kind = MeshKind::Bundled;
+    bundled.version = 10;
+    for (uint8_t key : {0, 1, 2})
+        for (float i : {0.f, 1.f, 2.f})
+            bundled.vertices.push_back({{float(key), i, 0.5f}, {0, 1, 0}, {{i, 0.25f}}, key});
+    bundled.indices = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    bundled.geoms = {{TestLod{{{"BundledMesh.fx", "Base", {"jeep_c.dds", "jeep_n.dds", "jeep_s.dds"}, 0, 0, 9}}, {}}}};
+    testsupport::writeFileBytes(dir.file("jeep.bundledmesh"), bundled.bytes());
+
+    TestMeshFile skinned;
+    skinned.kind = MeshKind::Skinned;
+    skinned.vertices = {{{1, 2, 3}, {0, 1, 0}, {{0, 0}}, 0}, {{4, 5, 6}, {0, 1, 0}, {{1, 0}}, 0},
+                        {{7, 8, 9}, {0, 1, 0}, {{0, 1}}, 0}};
+    skinned.indices = {0, 1, 2};
+    skinned.geoms = {{TestLod{{{"SkinnedMesh.fx", "Humanskin", {"diffuse.dds", "Common\\Textures\\SpecularLUT_pow36.dds", "X.dds"}, 0, 0, 3}},
+                              {{0, 1}}}}};
+    testsupport::writeFileBytes(dir.file("soldier.skinnedmesh"), skinned.bytes());
+
+    const std::vector<json> lines =
+        runLines(dir, importCall(dir.file("jeep.bundledmesh"), 0, 1) + importCall(dir.file("soldier.skinnedmesh"), 0, 1));
+    ASSERT_EQ(lines.size(), 2u);
+
+    const json& jeepLod = childNamed(childNamed(lines[0]["result"], "geom0"), "lod0");
+    ASSERT_EQ(jeepLod["children"].size(), 3u);
+    for (int key = 0; key < 3; ++key)
+    {
+        const json& part = jeepLod["children"][size_t(key)];
+        EXPECT_EQ(part["name"], std::to_string(key));
+        EXPECT_EQ(part["verts"], json::array({point(float(key), 0.5f, 0), point(float(key), 0.5f, 1),
+                                              point(float(key), 0.5f, 2)}));
+        EXPECT_EQ(part["faces"][0]["v"], json::array({2, 1, 0}));
+    }
+    // Not StaticMesh.fx: the first texture is diffuse, the second bump.
+    EXPECT_EQ(lines[0]["materials"][0]["subs"][0]["maps"],
+              json::parse(R"([{"slot":1,"file":"jeep_c.dds","alphaSource":3},{"slot":8,"file":"jeep_n.dds","alphaSource":3}])"));
+
+    const json& soldier = childNamed(childNamed(childNamed(lines[1]["result"], "geom0"), "lod0"), "0");
+    EXPECT_EQ(soldier["verts"], json::array({point(1, 3, 2), point(4, 6, 5), point(7, 9, 8)}));
+    EXPECT_EQ(soldier["maps"][0]["verts"], json::array({point(0, 1, 0), point(1, 1, 0), point(0, 0, 0)}));
+    // The specular lookup texture moves the third texture to slot 5; nothing goes to slot 8.
+    EXPECT_EQ(lines[1]["materials"][0]["subs"][0],
+              json::parse(R"({"name":"Humanskin","maps":[{"slot":1,"file":"diffuse.dds","alphaSource":3},
+                                                          {"slot":5,"file":"X.dds","alphaSource":3}]})"));
+}
+
+TEST(MaxbridgeImportRun, FailedImportsGiveNoNode)
+{
+    testsupport::TempDir dir;
+    TestMeshFile valid;
+    valid.vertices = {{{1, 2, 3}, {0, 1, 0}, {{0, 0}}, 0}};
+    testsupport::writeFileBytes(dir.file("rock.mesh"), valid.bytes());
+    std::string output;
+    const std::vector<json> lines =
+        runLines(dir, importCall(dir.file("rock.mesh"), 0, 1) + importCall(dir.file("absent.staticmesh"), 0, 1) + "[37]\n",
+                 &output);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], json::parse(R"({"id":0,"status":1,"result":null})"));
+    EXPECT_EQ(lines[1], json::parse(R"({"id":0,"status":1,"result":null})"));
+    EXPECT_EQ(lines[2], json::parse(R"({"id":37,"status":-1})"));
+    EXPECT_NE(output.find("meshType: 4294967295\nERROR! Unsupported type meshType: 4294967295\n{\"id\":0,"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("ERROR! FILE OPEN FAILED!\n{\"id\":0,"), std::string::npos) << output;
+}
