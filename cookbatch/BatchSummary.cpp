@@ -1,0 +1,187 @@
+#include "cookbatch/BatchSummary.h"
+
+#include "foundation/FileCommit.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+using nlohmann::json;
+
+namespace
+{
+
+const char* stateName(SceneState state)
+{
+    switch (state)
+    {
+    case SceneState::Cooked:
+        return "cooked";
+    case SceneState::Failed:
+        return "failed";
+    case SceneState::UpToDate:
+        return "up to date";
+    case SceneState::NotRun:
+        return "not run";
+    }
+    return "";
+}
+
+std::string seconds(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.1f s", value);
+    return text;
+}
+
+std::string htmlEscaped(const std::string& text)
+{
+    std::string result;
+    for (const char c : text)
+    {
+        switch (c)
+        {
+        case '&': result += "&amp;"; break;
+        case '<': result += "&lt;"; break;
+        case '>': result += "&gt;"; break;
+        case '"': result += "&quot;"; break;
+        default: result += c;
+        }
+    }
+    return result;
+}
+
+bool writeText(const std::filesystem::path& path, const std::string& text, std::string& error)
+{
+    return writeFileReplacing(path.string(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error);
+}
+
+} // namespace
+
+size_t BatchSummary::count(SceneState state) const
+{
+    size_t n = 0;
+    for (const SceneReport& report : scenes)
+        n += report.state == state;
+    return n;
+}
+
+bool BatchSummary::succeeded() const
+{
+    return problems.empty() && count(SceneState::Failed) == 0 && count(SceneState::NotRun) == 0;
+}
+
+BatchSummary summarizeBatch(const std::vector<BatchScene>& scenes, const BatchLayout& layout,
+                            const std::string& runId)
+{
+    BatchSummary summary;
+    for (const BatchScene& scene : scenes)
+    {
+        SceneReport report;
+        report.scene = &scene;
+        std::string ignored;
+        if (readSceneOutcome(outcomePath(scene), report.outcome, ignored) && report.outcome.runId == runId)
+        {
+            report.state = report.outcome.succeeded() ? SceneState::Cooked : SceneState::Failed;
+        }
+        else
+        {
+            report.outcome = SceneOutcome();  // an earlier run's: not this run's news
+            report.state = isUpToDate(scene, layout.sceneCook) ? SceneState::UpToDate : SceneState::NotRun;
+        }
+        summary.scenes.push_back(std::move(report));
+    }
+    return summary;
+}
+
+// "cookbatch: 5 scenes in 3.2 s: 2 cooked, 1 failed, 2 up to date".
+static std::string summaryHeadline(const BatchSummary& summary)
+{
+    std::string text = "cookbatch: " + std::to_string(summary.scenes.size()) + " scenes in " +
+                       seconds(summary.seconds) + ": " + std::to_string(summary.count(SceneState::Cooked)) +
+                       " cooked, " + std::to_string(summary.count(SceneState::Failed)) + " failed, " +
+                       std::to_string(summary.count(SceneState::UpToDate)) + " up to date";
+    if (const size_t notRun = summary.count(SceneState::NotRun))
+        text += ", " + std::to_string(notRun) + " not run";
+    return text;
+}
+
+std::string summaryText(const BatchSummary& summary)
+{
+    std::string text = summaryHeadline(summary) + "\n";
+    for (const SceneReport& report : summary.scenes)
+    {
+        const bool failed = report.state == SceneState::Failed;
+        if (!failed && !(report.state == SceneState::Cooked && !report.outcome.errors.empty()))
+            continue;
+        text += std::string(failed ? "  FAILED " : "  cooked with errors ") + report.scene->name;
+        if (failed)
+            text += " (" + report.outcome.describeEnd() + "; log: " + cookLogPath(*report.scene).string() + ")";
+        text += "\n";
+        for (const std::string& error : report.outcome.errors)
+            text += "      " + error + "\n";
+    }
+    if (summary.count(SceneState::NotRun))
+        text += "  Scenes not run were left after a failure; --keep-going cooks them too.\n";
+    for (const std::string& problem : summary.problems)
+        text += "  " + problem + "\n";
+    return text;
+}
+
+std::string summaryJson(const BatchSummary& summary, const BatchLayout& layout)
+{
+    json scenes = json::array();
+    for (const SceneReport& report : summary.scenes)
+    {
+        json entry = {{"scene", report.scene->name},
+                      {"state", stateName(report.state)},
+                      {"workDirectory", report.scene->workDirectory.string()}};
+        if (report.state == SceneState::Cooked || report.state == SceneState::Failed)
+        {
+            entry["end"] = report.outcome.describeEnd();
+            entry["errors"] = report.outcome.errors;
+            entry["seconds"] = report.outcome.seconds;
+        }
+        scenes.push_back(std::move(entry));
+    }
+    const json document = {{"tree", layout.tree.string()},
+                           {"buildDirectory", layout.buildDirectory.string()},
+                           {"seconds", summary.seconds},
+                           {"cooked", summary.count(SceneState::Cooked)},
+                           {"failed", summary.count(SceneState::Failed)},
+                           {"upToDate", summary.count(SceneState::UpToDate)},
+                           {"notRun", summary.count(SceneState::NotRun)},
+                           {"problems", summary.problems},
+                           {"scenes", std::move(scenes)}};
+    return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+std::string summaryHtml(const BatchSummary& summary, const BatchLayout& layout)
+{
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>cookbatch: " +
+                       htmlEscaped(layout.tree.string()) +
+                       "</title>\n<style>body{font-family:sans-serif}td,th{padding:2px 8px;text-align:left;"
+                       "vertical-align:top}.failed{color:#b00}.cooked{color:#060}</style></head><body>\n";
+    html += "<h1>" + htmlEscaped(layout.tree.string()) + "</h1>\n<p>" + htmlEscaped(summaryHeadline(summary)) + "</p>\n";
+    html += "<table>\n<tr><th>scene</th><th>result</th><th>error texts</th></tr>\n";
+    for (const SceneReport& report : summary.scenes)
+    {
+        html += "<tr class=\"" + std::string(report.state == SceneState::Failed ? "failed" : "cooked") + "\"><td>" +
+                htmlEscaped(report.scene->name) + "</td><td>" + stateName(report.state);
+        if (report.state == SceneState::Failed)
+            html += " (" + htmlEscaped(report.outcome.describeEnd()) + ")";
+        html += "</td><td>";
+        for (const std::string& error : report.outcome.errors)
+            html += htmlEscaped(error) + "<br>";
+        html += "</td></tr>\n";
+    }
+    html += "</table>\n";
+    for (const std::string& problem : summary.problems)
+        html += "<p class=\"failed\">" + htmlEscaped(problem) + "</p>\n";
+    return html + "</body></html>\n";
+}
+
+bool writeSummaryReports(const BatchSummary& summary, const BatchLayout& layout, std::string& error)
+{
+    return writeText(layout.buildDirectory / "summary.json", summaryJson(summary, layout), error) &&
+           writeText(layout.buildDirectory / "summary.html", summaryHtml(summary, layout), error);
+}

@@ -1,0 +1,347 @@
+#include "cookbatch/CookBatchCommand.h"
+
+#include "cookbatch/BatchScene.h"
+#include "cookbatch/BatchSummary.h"
+#include "cookbatch/NinjaFile.h"
+#include "cookbatch/SceneCook.h"
+#include "cookbatch/SlurmBatch.h"
+#include "foundation/FileCommit.h"
+#include "platform/os/ChildProcess.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr int kSucceeded = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+// Tells the cooks of a run which run they belong to.
+constexpr const char* kRunIdVariable = "COOKBATCH_RUN_ID";
+
+const char* const kUsageText =
+    "Usage: cookbatch plan RAWDATA_DIR [-o FILE] [options]\n"
+    "       cookbatch run RAWDATA_DIR [-j N] [--keep-going] [options]\n"
+    "       cookbatch slurm RAWDATA_DIR [--partition P] [--array-size K] [options]\n"
+    "\n"
+    "Cooks every scene file below RAWDATA_DIR with scenecook, each in a working directory\n"
+    "of its own under the build folder, where its Log.txt, debug images and console output\n"
+    "stay. Only scenes whose scene file, material file or scenecook changed since their\n"
+    "last successful cook are cooked again.\n"
+    "\n"
+    "  plan   write the Ninja build file (default: BUILD/build.ninja)\n"
+    "  run    plan, cook with Ninja and report the scenes cooked, failed and up to date\n"
+    "  slurm  cook the out-of-date scenes as one Slurm job array, wait, and report the same\n"
+    "\n"
+    "Options:\n"
+    "  -B, --build-dir DIR  the build folder (default: cookbuild in the current directory)\n"
+    "  --scenecook PATH     the scenecook to run (default: the one beside cookbatch)\n"
+    "  -o FILE              plan: write the build file here\n"
+    "  -j N                 run: cook N scenes at a time (default: Ninja's choice)\n"
+    "  -k, --keep-going     run: go on cooking after a scene failed\n"
+    "  --partition P        slurm: submit to this partition (default: the cluster's)\n"
+    "  --array-size K       slurm: at most K array tasks, each cooking its share (default 1000)\n"
+    "  -h, --help           show this text\n"
+    "\n"
+    "run and slurm also write the summary to BUILD/summary.json and BUILD/summary.html.\n"
+    "Exit status: 0 when every scene is cooked or up to date, 1 when a scene failed or was\n"
+    "not run or the batch could not run, 2 for a wrong command line.\n";
+
+struct Arguments
+{
+    std::string command;
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> values;  // options with a value, by long name
+    bool keepGoing = false;
+    bool help = false;
+};
+
+int usageError(const std::string& message)
+{
+    std::cerr << "cookbatch: " << message << "\nTry 'cookbatch --help'." << std::endl;
+    return kUsage;
+}
+
+// Options that take a value, each under its long name.
+const std::map<std::string, std::string>& valueOptions()
+{
+    static const std::map<std::string, std::string> options = {
+        {"-B", "build-dir"},   {"--build-dir", "build-dir"}, {"--scenecook", "scenecook"},
+        {"-o", "output"},      {"-j", "jobs"},               {"--partition", "partition"},
+        {"--array-size", "array-size"}, {"--workdir", "workdir"}, {"--list", "list"},
+        {"--tasks", "tasks"}};
+    return options;
+}
+
+bool parseArguments(int argc, char** argv, Arguments& arguments, std::string& error)
+{
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string word = argv[i];
+        if (optionsEnded || word.empty() || word[0] != '-' || word == "-")
+        {
+            (arguments.command.empty() ? arguments.command : arguments.positional.emplace_back()) = word;
+            continue;
+        }
+        if (word == "--")
+            optionsEnded = true;
+        else if (word == "-h" || word == "--help")
+            arguments.help = true;
+        else if (word == "-k" || word == "--keep-going")
+            arguments.keepGoing = true;
+        else if (const auto option = valueOptions().find(word); option != valueOptions().end())
+        {
+            if (i + 1 >= argc)
+            {
+                error = word + " needs a value";
+                return false;
+            }
+            arguments.values[option->second] = argv[++i];
+        }
+        else
+        {
+            error = "unknown option " + word;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A whole number of at most nine digits.
+bool wholeNumber(const std::string& text, unsigned& number)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    number = static_cast<unsigned>(std::stoul(text));
+    return true;
+}
+
+// A positive whole number, or 0 when the text is not one.
+unsigned positiveNumber(const std::string& text)
+{
+    unsigned number = 0;
+    return wholeNumber(text, number) ? number : 0;
+}
+
+std::string value(const Arguments& arguments, const std::string& name, const std::string& fallback = "")
+{
+    const auto it = arguments.values.find(name);
+    return it == arguments.values.end() ? fallback : it->second;
+}
+
+std::string newRunId()
+{
+    return std::to_string(std::time(nullptr)) + "-" +
+           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+bool makeLayout(const Arguments& arguments, BatchLayout& layout, std::string& error)
+{
+    if (arguments.positional.size() != 1)
+    {
+        error = "name one RAWDATA_DIR";
+        return false;
+    }
+    std::error_code fsError;
+    layout.tree = fs::weakly_canonical(fs::absolute(arguments.positional[0]), fsError);
+    if (fsError || !fs::is_directory(layout.tree, fsError))
+    {
+        error = arguments.positional[0] + ": not a directory";
+        return false;
+    }
+    layout.buildDirectory = fs::weakly_canonical(fs::absolute(value(arguments, "build-dir", "cookbuild")), fsError);
+    const std::string named = value(arguments, "scenecook");
+    layout.sceneCook = named.empty() ? fs::path(currentExecutablePath()).parent_path() / "scenecook"
+                                     : fs::absolute(named);
+    if (!fs::is_regular_file(layout.sceneCook, fsError))
+    {
+        error = layout.sceneCook.string() + ": no scenecook there (name one with --scenecook)";
+        return false;
+    }
+    return true;
+}
+
+// Writes the build file, leaving it untouched when it says the same already.
+bool writePlan(const BatchLayout& layout, const std::vector<BatchScene>& scenes, const fs::path& path,
+               std::string& error)
+{
+    const std::string text = makeNinjaFile(layout, currentExecutablePath(), scenes);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream existing;
+    existing << in.rdbuf();
+    if (in && existing.str() == text)
+        return true;
+    std::error_code fsError;
+    fs::create_directories(path.parent_path(), fsError);
+    return writeFileReplacing(path.string(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error);
+}
+
+// The scenes of the tree, with the problems of the search on standard error.
+std::vector<BatchScene> scenesOf(const BatchLayout& layout)
+{
+    std::vector<std::string> problems;
+    std::vector<BatchScene> scenes = findScenes(layout, problems);
+    for (const std::string& problem : problems)
+        std::cerr << "cookbatch: " << problem << std::endl;
+    return scenes;
+}
+
+int report(BatchSummary& summary, const BatchLayout& layout, std::chrono::steady_clock::time_point start)
+{
+    summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string error;
+    if (!writeSummaryReports(summary, layout, error))
+        summary.problems.push_back("summary not written: " + error);
+    std::cout << summaryText(summary);
+    std::cout << "Report: " << (layout.buildDirectory / "summary.html").string() << std::endl;
+    return summary.succeeded() ? kSucceeded : kFailed;
+}
+
+int planCommand(const Arguments& arguments, const BatchLayout& layout)
+{
+    const std::vector<BatchScene> scenes = scenesOf(layout);
+    const fs::path path = fs::absolute(value(arguments, "output", (layout.buildDirectory / "build.ninja").string()));
+    std::string error;
+    if (!writePlan(layout, scenes, path, error))
+    {
+        std::cerr << "cookbatch: " << error << std::endl;
+        return kFailed;
+    }
+    std::cout << "cookbatch: " << scenes.size() << " scenes planned in " << path.string() << std::endl;
+    return kSucceeded;
+}
+
+int runCommand(const Arguments& arguments, const BatchLayout& layout)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<BatchScene> scenes = scenesOf(layout);
+    const fs::path plan = layout.buildDirectory / "build.ninja";
+    std::string error;
+    if (!writePlan(layout, scenes, plan, error))
+    {
+        std::cerr << "cookbatch: " << error << std::endl;
+        return kFailed;
+    }
+    const std::string runId = newRunId();
+    std::vector<std::string> ninja = {"ninja", "-f", plan.string()};
+    if (const std::string jobs = value(arguments, "jobs"); !jobs.empty())
+        ninja.insert(ninja.end(), {"-j", std::to_string(positiveNumber(jobs))});
+    if (arguments.keepGoing)
+        ninja.insert(ninja.end(), {"-k", "0"});
+    const ProgramExit exit = runProgramAndWait({ninja, "", "", {std::string(kRunIdVariable) + "=" + runId}});
+
+    BatchSummary summary = summarizeBatch(scenes, layout, runId);
+    if (!exit.started)
+        summary.problems.push_back("ninja could not be started: " + exit.error);
+    else if (exit.signal)
+        summary.problems.push_back("ninja ended by signal " + std::to_string(exit.signal));
+    return report(summary, layout, start);
+}
+
+int slurmCommand(const Arguments& arguments, const BatchLayout& layout)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<BatchScene> scenes = scenesOf(layout);
+    std::vector<BatchScene> outOfDate;
+    for (const BatchScene& scene : scenes)
+    {
+        if (!isUpToDate(scene, layout.sceneCook))
+            outOfDate.push_back(scene);
+    }
+    SlurmOptions options;
+    options.partition = value(arguments, "partition");
+    if (const std::string size = value(arguments, "array-size"); !size.empty())
+        options.arraySize = positiveNumber(size);
+    const std::string runId = newRunId();
+    std::string problem;
+    runSlurmBatch(outOfDate, layout, {currentExecutablePath(), std::string(kRunIdVariable) + "=" + runId}, options,
+                  problem);
+    BatchSummary summary = summarizeBatch(scenes, layout, runId);
+    if (!problem.empty())
+        summary.problems.push_back(problem);
+    return report(summary, layout, start);
+}
+
+std::string runIdFromEnvironment()
+{
+    const char* runId = std::getenv(kRunIdVariable);
+    return runId ? runId : "";
+}
+
+int cookOneCommand(const Arguments& arguments)
+{
+    const std::string workDirectory = value(arguments, "workdir");
+    const std::string sceneCook = value(arguments, "scenecook");
+    if (arguments.positional.size() != 1 || workDirectory.empty() || sceneCook.empty())
+        return usageError("cook-one needs --scenecook, --workdir and one scene");
+    BatchScene scene;
+    scene.scene = fs::absolute(arguments.positional[0]);
+    scene.material = fs::path(scene.scene).replace_extension("material");
+    scene.name = arguments.positional[0];
+    scene.workDirectory = fs::absolute(workDirectory);
+    std::string problem;
+    if (cookScene(scene, sceneCook, runIdFromEnvironment(), problem))
+        return kSucceeded;
+    std::cerr << "cookbatch: " << problem << std::endl;
+    return kFailed;
+}
+
+int slurmTaskCommand(const Arguments& arguments)
+{
+    const char* taskVariable = std::getenv("SLURM_ARRAY_TASK_ID");
+    unsigned taskIndex = 0;
+    const unsigned tasks = positiveNumber(value(arguments, "tasks"));
+    if (!taskVariable || !wholeNumber(taskVariable, taskIndex) || tasks == 0 || value(arguments, "list").empty() ||
+        value(arguments, "scenecook").empty())
+        return usageError("slurm-task runs inside a Slurm job array, with --scenecook, --list and --tasks");
+    std::string problem;
+    if (runSlurmTask(value(arguments, "list"), taskIndex, tasks, value(arguments, "scenecook"),
+                     runIdFromEnvironment(), problem))
+        return kSucceeded;
+    std::cerr << "cookbatch: " << problem << std::endl;
+    return kUsage;
+}
+
+} // namespace
+
+int cookBatchMain(int argc, char** argv)
+{
+    Arguments arguments;
+    std::string error;
+    if (!parseArguments(argc, argv, arguments, error))
+        return usageError(error);
+    if (arguments.help)
+    {
+        std::cout << kUsageText;
+        return kSucceeded;
+    }
+    if (arguments.command == "cook-one")
+        return cookOneCommand(arguments);
+    if (arguments.command == "slurm-task")
+        return slurmTaskCommand(arguments);
+    if (arguments.command != "plan" && arguments.command != "run" && arguments.command != "slurm")
+        return usageError(arguments.command.empty() ? "name a command: plan, run or slurm"
+                                                    : "unknown command " + arguments.command);
+    if (const std::string jobs = value(arguments, "jobs"); !jobs.empty() && positiveNumber(jobs) == 0)
+        return usageError("-j takes a positive number");
+    if (const std::string size = value(arguments, "array-size"); !size.empty() && positiveNumber(size) == 0)
+        return usageError("--array-size takes a positive number");
+    BatchLayout layout;
+    if (!makeLayout(arguments, layout, error))
+        return usageError(error);
+    if (arguments.command == "plan")
+        return planCommand(arguments, layout);
+    if (arguments.command == "run")
+        return runCommand(arguments, layout);
+    return slurmCommand(arguments, layout);
+}

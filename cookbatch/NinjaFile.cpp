@@ -1,0 +1,79 @@
+#include "cookbatch/NinjaFile.h"
+
+#include <filesystem>
+
+namespace
+{
+
+std::string escaped(const std::string& text, const std::string& special)
+{
+    std::string result;
+    for (const char c : text)
+    {
+        if (special.find(c) != std::string::npos)
+            result += '$';
+        result += c;
+    }
+    return result;
+}
+
+std::string quotedValue(const std::filesystem::path& path)
+{
+    return ninjaValue(shellQuote(path.string()));
+}
+
+} // namespace
+
+std::string shellQuote(const std::string& text)
+{
+    std::string result = "'";
+    for (const char c : text)
+        result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+std::string ninjaPath(const std::string& path)
+{
+    return escaped(path, "$ :");
+}
+
+std::string ninjaValue(const std::string& value)
+{
+    return escaped(value, "$");
+}
+
+std::string makeNinjaFile(const BatchLayout& layout, const std::string& cookBatch,
+                          const std::vector<BatchScene>& scenes)
+{
+    std::string text = "# The scenes of " + layout.tree.string() +
+                       ", one edge each. Written by cookbatch; every run writes it anew.\n"
+                       "ninja_required_version = 1.5\n"
+                       "builddir = " +
+                       ninjaValue(layout.buildDirectory.string()) + "\n"
+                       "cookbatch = " +
+                       quotedValue(cookBatch) + "\n"
+                       "scenecook = " +
+                       quotedValue(layout.sceneCook) +
+                       "\n\n"
+                       // A stamp is made by whichever runner cooked the scene, this build or
+                       // a Slurm job, so a scene is up to date by file times alone: the
+                       // generator flag keeps Ninja from asking its own log.
+                       "rule cook\n"
+                       "  command = $cookbatch cook-one --scenecook $scenecook --workdir $workdir -- $scene\n"
+                       "  description = cook $name\n"
+                       "  generator = 1\n";
+    for (const BatchScene& scene : scenes)
+    {
+        std::error_code error;
+        text += "\nbuild " + ninjaPath(stampPath(scene).string()) + ": cook " + ninjaPath(scene.scene.string()) +
+                " |";
+        // A missing material file fails the cook; once it appears, the next plan names it.
+        if (std::filesystem::exists(scene.material, error))
+            text += " " + ninjaPath(scene.material.string());
+        text += " " + ninjaPath(layout.sceneCook.string()) + "\n";
+        text += "  scene = " + quotedValue(scene.scene) + "\n";
+        text += "  workdir = " + quotedValue(scene.workDirectory) + "\n";
+        text += "  name = " + ninjaValue(scene.name) + "\n";
+    }
+    return text;
+}

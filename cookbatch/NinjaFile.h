@@ -1,0 +1,21 @@
+#pragma once
+
+// The Ninja build file of a batch: one edge per scene, whose command cooks the scene in
+// its own working directory through "cookbatch cook-one" and whose output is the
+// scene's stamp.
+
+#include "cookbatch/BatchScene.h"
+
+#include <string>
+#include <vector>
+
+// text quoted for the POSIX shell: one word, whatever it holds.
+std::string shellQuote(const std::string& text);
+// A path as Ninja reads it in a build line (spaces, colons and dollars escaped).
+std::string ninjaPath(const std::string& path);
+// A variable value as Ninja reads it (dollars escaped).
+std::string ninjaValue(const std::string& value);
+
+// cookBatch: the program the edges run.
+std::string makeNinjaFile(const BatchLayout& layout, const std::string& cookBatch,
+                          const std::vector<BatchScene>& scenes);
