@@ -1,32 +1,18 @@
 #include "export/tangent/ObjectSpaceNormals.h"
 
 #include "export/tangent/NormalEncoding.h"
+#include "export/tangent/tests/NormalMapImages.h"
 #include "platform/graphics/TextureSampling.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <random>
+
+using namespace normalmaptest;
 
 namespace
 {
-
-// A tangent-space map of unit normals leaning every way, as artists paint them.
-TextureImage paintedMap(uint32_t width, uint32_t height)
-{
-    std::mt19937 random(3);
-    std::uniform_real_distribution<float> lean(-0.7f, 0.7f);
-    TextureImage map(width, height);
-    for (uint32_t& texel : map.pixels)
-    {
-        Vector3 n(lean(random), lean(random), 1.0f);
-        n.normalize();
-        texel = encodeNormal(n);
-    }
-    return map;
-}
 
 NormalFrameVertex frameVertex(float u, float v, const Vector3& normal, const Vector3& binormal)
 {
@@ -48,21 +34,6 @@ NormalMapDraw listDraw(int32_t indexCount = 6, int32_t vertexCount = 4)
     draw.indexCount = indexCount;
     draw.vertexCount = vertexCount;
     return draw;
-}
-
-// Every channel of every texel within one step of the expected texel's.
-void expectTexelsNear(const TextureImage& actual, const TextureImage& expected)
-{
-    ASSERT_EQ(actual.pixels.size(), expected.pixels.size());
-    for (size_t i = 0; i < actual.pixels.size(); ++i)
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-        {
-            const int a = int(actual.pixels[i] >> shift & 0xFF);
-            const int e = int(expected.pixels[i] >> shift & 0xFF);
-            ASSERT_LE(std::abs(a - e), 1) << "texel " << i << " bits " << shift;
-        }
-    }
 }
 
 Vector3 rotate(const Vector3& v, const Vector3& axis, float angle)
