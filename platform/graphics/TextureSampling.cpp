@@ -51,6 +51,8 @@ TexelColor sampleTexture(const TextureImage& image, float u, float v)
         return {};
     const WrappedTap tx = wrappedTap(u, image.width);
     const WrappedTap ty = wrappedTap(v, image.height);
+    if (tx.weight == 0 && ty.weight == 0)
+        return unpackTexel(image.at(tx.first, ty.first));
     const TexelColor c00 = unpackTexel(image.at(tx.first, ty.first));
     const TexelColor c10 = unpackTexel(image.at(tx.second, ty.first));
     const TexelColor c01 = unpackTexel(image.at(tx.first, ty.second));
