@@ -14,7 +14,7 @@ namespace
 
 // Larger maps than this are refused, as a graphics card of the game's era would; it also
 // keeps every image within what the rasteriser draws.
-constexpr uint32_t kMaxMapSide = 16384;
+constexpr uint32_t kMaxMapSide = 8192;
 
 // The entry's normal map, or null when the entry is not converted (see the class).
 const std::string* convertedEntry(const MeshMaterialExporter::Entry& entry)

@@ -289,3 +289,17 @@ TEST(TransformNormalMap, FailedSaveKeepsThatMapsEntries)
                                " to disk."),
               std::string::npos);
 }
+
+TEST(TransformNormalMap, MapsWiderThanTheDeviceTakesAreRefused)
+{
+    NormalMapScene scene;
+    scene.writeMap("kit_n.dds", TextureImage(8193, 1, encodeNormal(Vector3(0, 0, 1))));
+    scene.addMaterial("Body", {"kit_c.dds", "kit_n.dds"});
+    const auto materials = scene.materials();
+
+    transformNormalMaps(scene.mesh(), *materials, 0);
+
+    EXPECT_EQ(secondTextures(*materials), std::vector<std::string>{"kit_n.dds"});
+    EXPECT_EQ(scene.textureFiles(), std::set<std::string>{"kit_n.dds"});
+    EXPECT_NE(scene.log().find("8193 x 1 texels, more than 8192 on a side"), std::string::npos);
+}
