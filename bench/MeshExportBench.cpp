@@ -4,6 +4,8 @@
 // node walk and clean-up, weld, tangents, reorder, lightmap, write) and the whole export
 // with its peak memory; each reports its growth over the triangle count.
 
+#include "PeakMemory.h"
+
 #include "export/lightmap/UVMapper.h"
 #include "export/mesh/ExportType.h"
 #include "export/mesh/MeshExporter.h"
@@ -22,7 +24,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -48,24 +49,6 @@ private:
     std::ostringstream m_sink;
     std::streambuf* m_cout;
 };
-
-// The peak resident memory since the last reset, from the kernel's high-water mark.
-void resetPeakMemory()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double peakMemoryMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-    {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
-}
 
 // Rolling hills; vertex (x, z) of a grid of cells of the given size.
 Vector3 hill(int x, int z, float cell)
@@ -382,10 +365,10 @@ void BM_Export(benchmark::State& state)
     double peak = 0;
     for (auto _ : state)
     {
-        resetPeakMemory();
+        benchmemory::resetPeakMemory();
         if (!exportScene(terrain.reader.getScene(), path, ProgressCallback(), -1))
             state.SkipWithError("export failed");
-        peak = std::max(peak, peakMemoryMiB());
+        peak = std::max(peak, benchmemory::peakMemoryMiB());
     }
     state.counters["peak_MiB"] = peak;
     finish(state);

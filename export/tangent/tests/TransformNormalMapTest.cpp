@@ -101,6 +101,20 @@ std::vector<std::string> secondTextures(const MeshMaterialExporter& materials)
     return names;
 }
 
+// The start of most failure cases: one material "Body" whose normal map is a small kit_n.dds.
+void addBody(NormalMapScene& scene)
+{
+    scene.writeMap("kit_n.dds", paintedMap(4, 4));
+    scene.addMaterial("Body", {"kit_c.dds", "kit_n.dds"});
+}
+
+// Body's entry still names the tangent-space map and no file was written.
+void expectBodyUnchanged(const NormalMapScene& scene, const MeshMaterialExporter& materials)
+{
+    EXPECT_EQ(secondTextures(materials), std::vector<std::string>{"kit_n.dds"});
+    EXPECT_EQ(scene.textureFiles(), std::set<std::string>{"kit_n.dds"});
+}
+
 } // namespace
 
 TEST(TransformNormalMap, TwoMaterialsSharingAMapMakeOneResultAndBothAreRenamed)
@@ -186,8 +200,7 @@ TEST(TransformNormalMap, OutlinePassFillsTwoTexelsBeyondTheDrawnArea)
 TEST(TransformNormalMap, MissingSourceMapChangesNothing)
 {
     NormalMapScene scene;
-    scene.writeMap("kit_n.dds", paintedMap(4, 4));
-    scene.addMaterial("Body", {"kit_c.dds", "kit_n.dds"});
+    addBody(scene);
     scene.addMaterial("Head", {"kit_c.dds", "head_n.dds"});
     const auto materials = scene.materials();
 
@@ -238,8 +251,7 @@ TEST(TransformNormalMap, TangentMaterialsAndEntriesWithoutANormalMapAreLeftAlone
 TEST(TransformNormalMap, DrawRangeOutsideTheMeshAbortsWithoutChanges)
 {
     NormalMapScene scene;
-    scene.writeMap("kit_n.dds", paintedMap(4, 4));
-    scene.addMaterial("Body", {"kit_c.dds", "kit_n.dds"});
+    addBody(scene);
     scene.records()[0].indexCount = 9;
     const auto materials = scene.materials();
 
@@ -248,8 +260,7 @@ TEST(TransformNormalMap, DrawRangeOutsideTheMeshAbortsWithoutChanges)
     EXPECT_FALSE(transform.convertSkinnedMesh(scene.mesh(), *materials));
     transform.releaseContext();
 
-    EXPECT_EQ(secondTextures(*materials), std::vector<std::string>{"kit_n.dds"});
-    EXPECT_EQ(scene.textureFiles(), std::set<std::string>{"kit_n.dds"});
+    expectBodyUnchanged(scene, *materials);
     EXPECT_NE(scene.log().find("Info: Transformnormalmap error: material Body: index range beyond the index list"),
               std::string::npos);
 }
@@ -257,8 +268,7 @@ TEST(TransformNormalMap, DrawRangeOutsideTheMeshAbortsWithoutChanges)
 TEST(TransformNormalMap, ConversionFailsWithoutContextOrMeshData)
 {
     NormalMapScene scene;
-    scene.writeMap("kit_n.dds", paintedMap(4, 4));
-    scene.addMaterial("Body", {"kit_c.dds", "kit_n.dds"});
+    addBody(scene);
     const auto materials = scene.materials();
 
     TransformNormalMap transform;
@@ -267,8 +277,7 @@ TEST(TransformNormalMap, ConversionFailsWithoutContextOrMeshData)
     NormalMapMesh empty = scene.mesh();
     empty.indices = {};
     EXPECT_FALSE(transform.convertSkinnedMesh(empty, *materials));
-    EXPECT_EQ(secondTextures(*materials), std::vector<std::string>{"kit_n.dds"});
-    EXPECT_EQ(scene.textureFiles(), std::set<std::string>{"kit_n.dds"});
+    expectBodyUnchanged(scene, *materials);
 }
 
 TEST(TransformNormalMap, FailedSaveKeepsThatMapsEntries)
@@ -299,7 +308,6 @@ TEST(TransformNormalMap, MapsWiderThanTheDeviceTakesAreRefused)
 
     transformNormalMaps(scene.mesh(), *materials, 0);
 
-    EXPECT_EQ(secondTextures(*materials), std::vector<std::string>{"kit_n.dds"});
-    EXPECT_EQ(scene.textureFiles(), std::set<std::string>{"kit_n.dds"});
+    expectBodyUnchanged(scene, *materials);
     EXPECT_NE(scene.log().find("8193 x 1 texels, more than 8192 on a side"), std::string::npos);
 }
