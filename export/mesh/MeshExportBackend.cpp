@@ -6,6 +6,7 @@
 #include "export/mesh/MeshDataExporter.h"
 #include "export/mesh/MeshFileWriter.h"
 #include "export/mesh/MeshMaterialExporter.h"
+#include "export/mesh/ObjectTemplateWriter.h"
 #include "foundation/FileCommit.h"
 #include "foundation/Log.h"
 #include "scene/SceneNode.h"
@@ -66,9 +67,9 @@ public:
         return writeFileReplacing(path, bytes, error) || failExport("mesh file not written: " + error);
     }
 
-    // Collision meshes and object template scripts are exported by later work; until
-    // then a scene that asks for them still gets its mesh file, sample files and
-    // manifest, without entries for them.
+    // Collision meshes are exported by later work; until then a scene that asks for them
+    // still gets its mesh file, sample files, scripts and manifest, without entries for
+    // them.
     bool exportsCollisionMeshes() override
     {
         COOK_LOG_WARNING << "Collision mesh (the col nodes under nonvis nodes) not exported by this build: it has "
@@ -79,11 +80,11 @@ public:
     {
         return failExport("collision record not written: this build has no collision mesh exporter");
     }
-    bool writeObjectTemplate(Scene&, const std::string& scenePath, const GeomPartTable&, bool collisionVariant) override
+    bool writeObjectTemplate(Scene&, const std::string& scenePath, const GeomPartTable& parts,
+                             bool collisionVariant) override
     {
-        COOK_LOG_WARNING << (collisionVariant ? "Collision object template script" : "Object template script")
-                         << " for " << scenePath << " not exported by this build: it has no script writer yet";
-        return true;
+        // No collision materials are collected until collision meshes are exported.
+        return writeObjectTemplates(parts, scenePath, collisionVariant, {});
     }
 
 private:

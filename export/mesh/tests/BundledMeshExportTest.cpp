@@ -143,7 +143,7 @@ TEST_F(BundledMeshExport, ParticleMeshWritesABundledMeshFile)
     EXPECT_EQ(f.shadowBlockOffset, f.size);
 
     EXPECT_EQ(testsupport::readFileText(objectFile("jeep.nfo")),
-              "objects/meshes/jeep.bundledmesh\r\ntextures/rock.dds\r\n");
+              "objects/jeep.con\r\nobjects/meshes/jeep.bundledmesh\r\ntextures/rock.dds\r\n");
     EXPECT_FALSE(hasAnimatedUvs());
 }
 

@@ -72,7 +72,7 @@ TEST_F(ExportIntegrity, AFailedStaticMeshExportLeavesTheEarlierSetAsItWas)
     });
     ASSERT_TRUE(run(good)) << getExportErrorList().at(0);
     const Snapshot before = snapshot(m_dir.path());
-    EXPECT_EQ(names(before), "rawdata/objects/crate.nfo rawdata/objects/meshes/crate.samp "
+    EXPECT_EQ(names(before), "rawdata/objects/crate.con rawdata/objects/crate.nfo rawdata/objects/meshes/crate.samp "
                              "rawdata/objects/meshes/crate.samp_01 rawdata/objects/meshes/crate.staticmesh "
                              "samples.tga uvs.tga ");
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 // The sample jeep of the run command, exported by scenecook as the command runs it.
-TEST(SampleJeepExport, WritesItsBundledMeshAndManifest)
+TEST(SampleJeepExport, WritesItsBundledMeshScriptAndManifest)
 {
     testsupport::TempDir dir;
     const testsupport::ProgramResult samples = testsupport::runProgram("samplescenes", {dir.path().string()});
@@ -24,5 +24,5 @@ TEST(SampleJeepExport, WritesItsBundledMeshAndManifest)
     EXPECT_EQ(f.lods[1].partCount, 1u);
     EXPECT_EQ(f.shadowBlockOffset, f.size);
     EXPECT_EQ(testsupport::readFileText(jeep + "jeep.nfo"),
-              "jeep/meshes/jeep.bundledmesh\r\ntextures/jeep_c.dds\r\ntextures/tyre_c.dds\r\n");
+              "jeep/jeep.con\r\njeep/meshes/jeep.bundledmesh\r\ntextures/jeep_c.dds\r\ntextures/tyre_c.dds\r\n");
 }

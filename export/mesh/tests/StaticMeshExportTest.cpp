@@ -133,9 +133,10 @@ TEST_F(StaticMeshExport, OneQuadFileFieldByField)
     EXPECT_EQ(readVector3(in), Vector3(1, 0, 1));
     EXPECT_EQ(in.remaining(), 0u);
 
-    EXPECT_EQ(getExportManifest(), (ExportManifest{"objects/meshes/crate.staticmesh", "textures/rock.dds"}));
+    EXPECT_EQ(getExportManifest(),
+              (ExportManifest{"objects/crate.con", "objects/meshes/crate.staticmesh", "textures/rock.dds"}));
     EXPECT_EQ(testsupport::readFileText(m_dir.file("rawdata/objects/crate.nfo")),
-              "objects/meshes/crate.staticmesh\r\ntextures/rock.dds\r\n");
+              "objects/crate.con\r\nobjects/meshes/crate.staticmesh\r\ntextures/rock.dds\r\n");
 }
 
 TEST_F(StaticMeshExport, LodsAndGeomsShareTheBuffers)
@@ -300,7 +301,7 @@ TEST_F(StaticMeshExport, LightmapOfLodTwoIsAQuarterAndNamedAfterGeomAndLod)
     }
     EXPECT_NE(log().find("(lightmap)saveSamples:" + meshes + "crate.samp_02\r\n"), std::string::npos);
     EXPECT_EQ(getExportManifest(),
-              (ExportManifest{"objects/meshes/crate.samp", "objects/meshes/crate.samp_01",
+              (ExportManifest{"objects/crate.con", "objects/meshes/crate.samp", "objects/meshes/crate.samp_01",
                               "objects/meshes/crate.samp_02", "objects/meshes/crate.staticmesh",
                               "textures/rock.dds"}));
     EXPECT_TRUE(getExportErrorList().empty());
@@ -447,7 +448,7 @@ TEST_F(StaticMeshExport, ShadowBlocksHoldOneLodBlockPerPart)
               2);
 }
 
-TEST_F(StaticMeshExport, CollisionNodesAndScriptsAreSkippedWithAWarning)
+TEST_F(StaticMeshExport, CollisionNodesAreSkippedWithAWarningAndScriptedAsCollision)
 {
     noLightmap(0);
     SceneNode* box = m_scene.transform(lod(0, 0), "box");
@@ -459,11 +460,12 @@ TEST_F(StaticMeshExport, CollisionNodesAndScriptsAreSkippedWithAWarning)
     EXPECT_TRUE(std::filesystem::exists(meshFile()));
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("rawdata/objects/meshes/crate.collisionmesh")));
     EXPECT_EQ(testsupport::readFileText(m_dir.file("rawdata/objects/crate.nfo")),
-              "objects/meshes/crate.staticmesh\r\ntextures/rock.dds\r\n");
+              "objects/crate.con\r\nobjects/meshes/crate.staticmesh\r\ntextures/rock.dds\r\n");
     const std::string text = log();
     EXPECT_NE(text.find("Warning: Collision mesh (the col nodes under nonvis nodes) not exported by this build"),
               std::string::npos);
-    EXPECT_NE(text.find("Warning: Object template script for " + scenePath() + " not exported by this build"),
-              std::string::npos);
+    const std::string script = testsupport::readFileText(m_dir.file("rawdata/objects/crate.con"));
+    EXPECT_NE(script.find("CollisionManager.createTemplate crate\r\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("ObjectTemplate.collisionMesh crate\r\n"), std::string::npos) << script;
     EXPECT_TRUE(getExportErrorList().empty());
 }

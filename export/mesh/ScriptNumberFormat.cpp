@@ -1,0 +1,22 @@
+#include "export/mesh/ScriptNumberFormat.h"
+
+#include "foundation/FormatString.h"
+
+#include <cmath>
+
+namespace
+{
+
+std::string component(float value)
+{
+    if (std::fabs(value) < 0.001f)
+        return "0";
+    return formatString("%.4f", static_cast<double>(value));
+}
+
+} // namespace
+
+std::string formatScriptVector(const Vector3& v)
+{
+    return component(v.x) + "/" + component(v.y) + "/" + component(v.z);
+}
