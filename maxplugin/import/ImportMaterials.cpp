@@ -1,7 +1,7 @@
 #include "maxplugin/import/ImportMaterials.h"
 
-#include <algorithm>
-#include <cctype>
+#include "maxplugin/import/TextCase.h"
+
 #include <string_view>
 
 namespace
@@ -9,13 +9,6 @@ namespace
 
 constexpr size_t kMaxMaterialNameLength = 250;
 constexpr size_t kMaxMapNameLength = 380;
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 } // namespace
 

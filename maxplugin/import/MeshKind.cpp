@@ -1,19 +1,8 @@
 #include "maxplugin/import/MeshKind.h"
 
-#include <algorithm>
-#include <cctype>
+#include "maxplugin/import/TextCase.h"
 
-namespace
-{
-
-bool sameIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-} // namespace
+#include <utility>
 
 MeshKind meshKindFromPath(std::string_view path)
 {
@@ -28,7 +17,7 @@ MeshKind meshKindFromPath(std::string_view path)
         {"CollisionMesh", MeshKind::Collision},
     };
     for (const auto& [name, kind] : kKinds)
-        if (sameIgnoringCase(extension, name))
+        if (equalsIgnoringCase(extension, name))
             return kind;
     return MeshKind::Unknown;
 }

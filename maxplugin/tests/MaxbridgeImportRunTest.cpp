@@ -3,6 +3,7 @@
 
 #include "export/mesh/tests/StaticMeshFileDecoder.h"
 #include "foundation/testing/TestSupport.h"
+#include "maxplugin/runner/RunnerJson.h"
 #include "maxplugin/tests/MeshFileBytes.h"
 #include "scene/testing/SceneFileWriter.h"
 
@@ -10,12 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <sstream>
 
 namespace
 {
 
-using nlohmann::json;
+// Floats of the runner's lines read back as the 32-bit values they were written from.
+using json = RunnerJson;
 
 std::vector<json> runLines(const testsupport::TempDir& dir, const std::string& calls, std::string* output = nullptr)
 {
@@ -53,37 +56,52 @@ const json& childNamed(const json& node, const std::string& name)
     return none;
 }
 
-// Every triangle of the file's material against the mesh node: each corner's position
-// (scaled, y and z swapped), normal and texture coordinates, in reversed order.
-void expectTrianglesMatch(const DecodedStaticMesh& file, const DecodedMaterial& material, const json& mesh,
-                          float scale, size_t uvSets)
+// Every triangle of the file's LOD against the mesh node of its first corner's blend
+// index: each corner's position (scaled, y and z swapped), normal and texture
+// coordinates, in reversed order, and the running material number.
+void expectLodMatches(const DecodedStaticMesh& file, const DecodedLod& lod, int firstMaterial, const json& lodNode,
+                      float scale, size_t uvSets)
 {
     const size_t normalOffset = file.elements[1].offset;
+    const size_t blendOffset = file.elements[2].offset;
     const size_t uvOffset = file.elements[3].offset;
-    ASSERT_EQ(mesh["faces"].size(), material.indexCount / 3);
-    for (size_t t = 0; t < material.indexCount / 3; ++t)
+    std::map<std::string, size_t> facesSeen;
+    int materialNumber = firstMaterial;
+    for (const DecodedMaterial& material : lod.materials)
     {
-        const json& face = mesh["faces"][t];
-        EXPECT_EQ(face["smoothing"], 1);
-        EXPECT_EQ(face["mtl"], 0);
-        EXPECT_EQ(face["edgeVis"], json::array({true, true, true}));
-        EXPECT_EQ(mesh["normalFaces"][t], face["v"]);
-        for (size_t k = 0; k < 3; ++k)
+        for (size_t t = 0; t < material.indexCount / 3; ++t)
         {
-            const size_t global = file.indices[material.startIndex + 3 * t + k] + size_t(material.baseVertex);
-            const size_t local = face["v"][2 - k];
-            const auto position = file.vertexField<std::array<float, 3>>(global, 0);
-            const auto normal = file.vertexField<std::array<float, 3>>(global, normalOffset);
-            EXPECT_EQ(mesh["verts"][local], point(scale * position[0], scale * position[2], scale * position[1]));
-            EXPECT_EQ(mesh["normals"][local], point(normal[0], normal[2], normal[1]));
-            for (size_t set = 0; set < uvSets; ++set)
+            auto corner = [&](size_t k) {
+                return file.indices[material.startIndex + 3 * t + k] + size_t(material.baseVertex);
+            };
+            const std::string key = std::to_string(file.vertexField<uint8_t>(corner(0), blendOffset));
+            const json& mesh = childNamed(lodNode, key);
+            ASSERT_LT(facesSeen[key], mesh["faces"].size()) << key;
+            const size_t faceIndex = facesSeen[key]++;
+            const json& face = mesh["faces"][faceIndex];
+            EXPECT_EQ(face["smoothing"], 1);
+            EXPECT_EQ(face["mtl"], materialNumber);
+            EXPECT_EQ(face["edgeVis"], json::array({true, true, true}));
+            EXPECT_EQ(mesh["normalFaces"][faceIndex], face["v"]);
+            for (size_t k = 0; k < 3; ++k)
             {
-                const auto uv = file.vertexField<std::array<float, 2>>(global, uvOffset + 8 * set);
-                EXPECT_EQ(mesh["maps"][set]["verts"][local], point(uv[0], 1.0f - uv[1], 0));
-                EXPECT_EQ(mesh["maps"][set]["faces"][t], face["v"]);
+                const size_t local = face["v"][2 - k];
+                const auto position = file.vertexField<std::array<float, 3>>(corner(k), 0);
+                const auto normal = file.vertexField<std::array<float, 3>>(corner(k), normalOffset);
+                EXPECT_EQ(mesh["verts"][local], point(scale * position[0], scale * position[2], scale * position[1]));
+                EXPECT_EQ(mesh["normals"][local], point(normal[0], normal[2], normal[1]));
+                for (size_t set = 0; set < uvSets; ++set)
+                {
+                    const auto uv = file.vertexField<std::array<float, 2>>(corner(k), uvOffset + 8 * set);
+                    EXPECT_EQ(mesh["maps"][set]["verts"][local], point(uv[0], 1.0f - uv[1], 0));
+                    EXPECT_EQ(mesh["maps"][set]["faces"][faceIndex], face["v"]);
+                }
             }
         }
+        ++materialNumber;
     }
+    for (const json& node : lodNode["children"])
+        EXPECT_EQ(facesSeen[node["name"]], node["faces"].size()) << node["name"];
 }
 
 } // namespace
@@ -139,7 +157,7 @@ TEST(MaxbridgeImportRun, StaticMeshFromScenecook)
     ASSERT_EQ(mesh["maps"].size(), uvSets);
     EXPECT_EQ(mesh["maps"][0]["channel"], 1);
     EXPECT_EQ(mesh["maps"][1]["channel"], 2);
-    expectTrianglesMatch(file, material, mesh, 2, uvSets);
+    expectLodMatches(file, file.lods[0], 0, lod, 2, uvSets);
 
     // StaticMesh.fx maps every texture but the last (the lightmap) to slots 1, 2, ...
     ASSERT_EQ(full["materials"].size(), 1u);
@@ -159,6 +177,61 @@ TEST(MaxbridgeImportRun, StaticMeshFromScenecook)
     ASSERT_EQ(lightmapMesh["maps"].size(), 1u);
     EXPECT_EQ(lightmapMesh["maps"][0]["channel"], 9);
     EXPECT_EQ(lightmapMesh["maps"][0]["verts"], mesh["maps"][1]["verts"]);
+}
+
+// A body and two wheels: parts 0, 1 and 2, so mesh nodes "0", "1" and "2".
+TEST(MaxbridgeImportRun, BundledMeshFromScenecook)
+{
+    testsupport::TempDir dir;
+    SceneFileWriter scene;
+    scene.addMesh(makeBoxMesh(Vector3(0, 0.8f, 0), Vector3(0.9f, 0.4f, 2.0f)));
+    // Each wheel its own shape: parts lie in their own space, and identical triangles of
+    // two parts would leave the file as one.
+    scene.addMesh(makeBoxMesh(Vector3(0, 0, 0), Vector3(0.15f, 0.35f, 0.35f)));
+    scene.addMesh(makeBoxMesh(Vector3(0, 0, 0), Vector3(0.15f, 0.3f, 0.3f)));
+    scene.addTransform("root_bundledMesh");
+    scene.addTransform("root_bundledMesh|geom0");
+    scene.addTransform("root_bundledMesh|geom0|lod0");
+    scene.addMeshInstance("root_bundledMesh|geom0|lod0|body", 0);
+    Matrix left;
+    left.setTranslation(Vector3(0.95f, 0.35f, 1.3f));
+    Matrix right;
+    right.setTranslation(Vector3(-0.95f, 0.35f, 1.3f));
+    scene.addMeshInstance("root_bundledMesh|geom0|lod0|body|wheel_l", 1, left);
+    scene.addMeshInstance("root_bundledMesh|geom0|lod0|body|wheel_r", 2, right);
+    ASSERT_TRUE(scene.write(dir.file("jeep.scene")));
+    ASSERT_TRUE(MaterialFileWriter()
+                    .object("mesh0")
+                    .material({0, "paint", "BundledMesh.fx", "Base", {"textures/jeep_c.dds", "textures/jeep_n.dds"}})
+                    .object("mesh1")
+                    .material({0, "tyre", "BundledMesh.fx", "Base", {"textures/tyre_c.dds"}})
+                    .object("mesh2")
+                    .material({0, "tyre", "BundledMesh.fx", "Base", {"textures/tyre_c.dds"}})
+                    .write(dir.file("jeep.material")));
+    const testsupport::ProgramResult cook =
+        testsupport::runProgram("scenecook", {dir.file("jeep.scene")}, dir.path().string());
+    ASSERT_EQ(cook.exitCode, 0) << cook.output;
+    const std::string meshPath = dir.file("meshes/jeep.bundledmesh");
+    const DecodedStaticMesh file = decodeBundledMesh(testsupport::readFileBytes(meshPath));
+    ASSERT_EQ(file.lods.size(), 1u);
+    const std::vector<json> lines = runLines(dir, importCall(meshPath, 0, 1));
+    ASSERT_EQ(lines.size(), 1u);
+    const json& lod = childNamed(childNamed(lines[0]["result"], "geom0"), "lod0");
+    json names = json::array();
+    for (const json& node : lod["children"])
+        names.push_back(node["name"]);
+    EXPECT_EQ(names, json::array({"0", "1", "2"}));
+    expectLodMatches(file, file.lods[0], 0, lod, 1, 1);
+
+    // One sub-material per material of the file, named after its technique ("Default"
+    // for none).
+    const json& subs = lines[0]["materials"][0]["subs"];
+    ASSERT_EQ(subs.size(), file.lods[0].materials.size());
+    for (size_t m = 0; m < subs.size(); ++m)
+    {
+        const std::string& technique = file.lods[0].materials[m].technique;
+        EXPECT_EQ(subs[m]["name"], technique.empty() ? "Default" : technique);
+    }
 }
 
 TEST(MaxbridgeImportRun, BundledAndSkinnedMeshes)
