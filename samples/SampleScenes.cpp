@@ -1,7 +1,10 @@
 // Writes the sample scenes with their material files into the directory given as the
 // only argument: a static crate, a skeleton, an animation of it, a skinned character
-// and a bundled vehicle, each in rawdata/<name>/<name>.scene.
+// and a bundled vehicle, each in rawdata/<name>/<name>.scene. The character's
+// tangent-space normal map lies in rawdata/soldier/Textures/.
 
+#include "export/tangent/NormalEncoding.h"
+#include "platform/graphics/TextureFile.h"
 #include "scene/testing/SceneFileWriter.h"
 
 #include <cmath>
@@ -139,6 +142,32 @@ bool writeAnimation(const std::filesystem::path& root)
     return writeScene(root, "biped_walk", scene, MaterialFileWriter());
 }
 
+// A tangent-space normal map of cloth seams: every eighth row and column leans away.
+bool writeStitchedNormalMap(const std::filesystem::path& sceneDir)
+{
+    const uint32_t size = 64;
+    TextureImage map(size, size);
+    for (uint32_t y = 0; y < size; ++y)
+    {
+        for (uint32_t x = 0; x < size; ++x)
+        {
+            const float lean = 0.35f;
+            Vector3 n(x % 8 == 0 ? lean : 0.0f, y % 8 == 0 ? -lean : 0.0f, 1.0f);
+            n.normalize();
+            map.at(x, y) = encodeNormal(n);
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(sceneDir / "Textures", ignored);
+    std::string error;
+    if (!saveTexture((sceneDir / "Textures" / "soldier_n.dds").string(), map, error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool writeCharacter(const std::filesystem::path& root)
 {
     SceneFileWriter scene;
@@ -166,7 +195,7 @@ bool writeCharacter(const std::filesystem::path& root)
     scene.addTransform("root_skinnedMesh|geom0");
     scene.addTransform("root_skinnedMesh|geom0|lod0");
     scene.addMeshInstance("root_skinnedMesh|geom0|lod0|soldier", 0);
-    return writeScene(root, "soldier", scene, materials);
+    return writeScene(root, "soldier", scene, materials) && writeStitchedNormalMap(root / "rawdata" / "soldier");
 }
 
 bool writeVehicle(const std::filesystem::path& root)

@@ -63,4 +63,9 @@ TEST(SampleScenes, EachLoadsAndDumpsItsNodeKinds)
         for (const std::string& line : c.lines)
             EXPECT_NE(run.output.find(line), std::string::npos) << c.name << " lacks: " << line;
     }
+    // The soldier's tangent-space normal map, which its export converts.
+    const std::vector<uint8_t> map =
+        testsupport::readFileBytes((dir.path() / "rawdata/soldier/Textures/soldier_n.dds").string());
+    ASSERT_GE(map.size(), 20u);
+    EXPECT_EQ(std::string(map.begin(), map.begin() + 4), "DDS ");
 }

@@ -19,8 +19,8 @@ TEST(NormalMapNames, SourceAndOutputPaths)
         {"soldier.scene", "kit_n.dds", "./Textures/kit_n.dds", "./Textures/kit_n_beforeOL.dds",
          "./Textures/kit_n_os.dds"},
         // A '.' in a directory is no extension.
-        {"/data/art.v2/soldier.scene", "kit_n", "/data/art.v2/Textures/kit_n", "/data/art.v2/Textures/kit_n_beforeOL.dds",
-         "/data/art.v2/Textures/kit_n_os.dds"},
+        {"/data/art.v2/soldier.scene", "kit_n", "/data/art.v2/Textures/kit_n",
+         "/data/art.v2/Textures/kit_n_beforeOL.dds", "/data/art.v2/Textures/kit_n_os.dds"},
     };
     for (const auto& c : cases)
     {
