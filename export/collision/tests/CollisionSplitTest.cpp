@@ -1,0 +1,167 @@
+#include "export/collision/CollisionSplit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <random>
+
+namespace
+{
+
+TreeFace makeFace(const Vector3& a, const Vector3& b, const Vector3& c)
+{
+    TreeFace face{{a, b, c}, {a, a}};
+    for (const Vector3& p : {b, c})
+    {
+        for (unsigned axis = 0; axis < 3; ++axis)
+        {
+            face.box.min[axis] = std::min(face.box.min[axis], p[axis]);
+            face.box.max[axis] = std::max(face.box.max[axis], p[axis]);
+        }
+    }
+    return face;
+}
+
+// Every candidate plane evaluated from the definition, every face tested at each one.
+SplitChoice bruteForceSplit(const std::vector<TreeFace>& faces, const std::vector<uint32_t>& list, const TreeBox& box)
+{
+    SplitChoice best;
+    best.cost = std::numeric_limits<float>::infinity();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const unsigned t = unsigned(axis);
+        std::vector<float> candidates;
+        for (uint32_t f : list)
+        {
+            candidates.push_back(faces[f].box.min[t]);
+            candidates.push_back(faces[f].box.max[t]);
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (float p : candidates)
+        {
+            if (p < box.min[t] || p > box.max[t])
+                continue;
+            TreeBox sides[2] = {box, box};
+            sides[0].max[t] = p;
+            sides[1].min[t] = p;
+            uint32_t below = 0, above = 0, inPlane = 0;
+            for (uint32_t f : list)
+            {
+                if (faces[f].box.max[t] + kPlaneTolerance < p)
+                    ++below;
+                else if (!(faces[f].box.min[t] - kPlaneTolerance < p))
+                    ++above;
+                else
+                {
+                    const FaceSides where = classifyFace(faces[f], axis, p, sides);
+                    inPlane += where.inPlane;
+                    below += where.below;
+                    above += where.above;
+                }
+            }
+            for (unsigned side = 0; side < (inPlane ? 2u : 1u); ++side)
+            {
+                const uint32_t l = below + (side == 0 ? inPlane : 0);
+                const uint32_t r = above + (side == 1 ? inPlane : 0);
+                const float cost = halfArea(sides[0]) * float(l) + halfArea(sides[1]) * float(r);
+                if (cost < best.cost)
+                    best = {axis, p, side, l, r, cost, {sides[0], sides[1]}};
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+// The sorted sweep with its open list finds the same plane, side and counts as testing
+// every face at every candidate, on random soups of small and long triangles, snapped
+// to a coarse grid so that faces share planes and lie in them.
+TEST(CollisionSplit, SweepMatchesEveryCandidateTestedInFull)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(0, 8);
+    for (int round = 0; round < 200; ++round)
+    {
+        std::vector<TreeFace> faces;
+        const int count = 2 + round % 40;
+        for (int f = 0; f < count; ++f)
+        {
+            const auto point = [&] {
+                return Vector3(float(coordinate(random)), float(coordinate(random)), float(coordinate(random))) *
+                       0.25f;
+            };
+            Vector3 a = point(), b = point(), c = point();
+            if (f % 3 == 0)
+                b.y = c.y = a.y;  // flat on y
+            faces.push_back(makeFace(a, b, c));
+        }
+        std::vector<uint32_t> list(faces.size());
+        std::iota(list.rbegin(), list.rend(), 0u);
+        // A node box smaller than the faces' extent, as below the root.
+        const TreeBox box = {{0.25f, 0, 0.5f}, {1.75f, 2, 1.5f}};
+
+        const SplitChoice expected = bruteForceSplit(faces, list, box);
+        std::vector<uint32_t> sorted = list;
+        const SplitChoice found = findBestSplit(faces, sorted, box);
+        ASSERT_EQ(found.axis, expected.axis) << round;
+        EXPECT_EQ(found.position, expected.position) << round;
+        EXPECT_EQ(found.inPlaneSide, expected.inPlaneSide) << round;
+        EXPECT_EQ(found.belowCount, expected.belowCount) << round;
+        EXPECT_EQ(found.aboveCount, expected.aboveCount) << round;
+        EXPECT_EQ(found.cost, expected.cost) << round;
+        // The list ends ordered by minimum z, equal minimums by index.
+        std::vector<uint32_t> byZ = list;
+        std::sort(byZ.begin(), byZ.end(), [&](uint32_t a, uint32_t b) {
+            return faces[a].box.min.z < faces[b].box.min.z || (faces[a].box.min.z == faces[b].box.min.z && a < b);
+        });
+        EXPECT_EQ(sorted, byZ) << round;
+    }
+}
+
+// Straddlers go to both sides, faces in the plane after the others to the chosen side,
+// and a face outside both side boxes to the side of its centre.
+TEST(CollisionSplit, DistributesStraddlersPlaneFacesAndStrays)
+{
+    const std::vector<TreeFace> faces = {
+        makeFace({0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0.5f}),  // below
+        makeFace({2, 0, 1}, {2, 0, 0}, {2, 1, 0}),  // in the plane x = 2
+        makeFace({1, 0, 0}, {3, 0, 0}, {3, 0, 1}),  // across
+        makeFace({3, 0, 0}, {4, 0, 0}, {4, 0, 1}),  // above
+        makeFace({1, 9, 0}, {1.5f, 9, 0}, {1, 9, 1}),  // beyond the node box in y: centre below
+        makeFace({3, 9, 0}, {3.5f, 9, 0}, {3, 9, 1}),  // beyond in y: centre above
+    };
+    SplitChoice choice;
+    choice.axis = 0;
+    choice.position = 2;
+    choice.sides[0] = {{0, -1, 0}, {2, 1, 1}};
+    choice.sides[1] = {{2, -1, 0}, {4, 1, 1}};
+    for (unsigned side : {0u, 1u})
+    {
+        choice.inPlaneSide = side;
+        std::vector<uint32_t> children[2];
+        distributeFaces(faces, {0, 1, 2, 3, 4, 5}, choice, children);
+        std::vector<uint32_t> expected[2] = {{0, 2, 4}, {2, 3, 5}};
+        expected[side].push_back(1);
+        EXPECT_EQ(children[0], expected[0]) << side;
+        EXPECT_EQ(children[1], expected[1]) << side;
+    }
+}
+
+// A flat face on the boundary of a side box belongs to it: the flat axis is widened.
+TEST(CollisionSplit, FlatFaceOnTheNodeBoundaryStays)
+{
+    const TreeFace onTop = makeFace({0, 1.000005f, 0}, {1, 1.000005f, 0}, {0, 1.000005f, 1});
+    const TreeBox sides[2] = {{{0, 0, 0}, {0.5f, 1, 1}}, {{0.5f, 0, 0}, {2, 1, 1}}};
+    const FaceSides where = classifyFace(onTop, 0, 0.5f, sides);
+    EXPECT_FALSE(where.inPlane);
+    EXPECT_TRUE(where.below);
+    EXPECT_TRUE(where.above);
+    const TreeFace above = makeFace({0, 1.1f, 0}, {1, 1.1f, 0}, {0, 1.1f, 1});
+    const FaceSides away = classifyFace(above, 0, 0.5f, sides);
+    EXPECT_FALSE(away.below || away.above);
+}
