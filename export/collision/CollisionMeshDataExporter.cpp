@@ -5,6 +5,7 @@
 #include "export/collision/FaceAdjacency.h"
 #include "export/mesh/ExportErrorList.h"
 #include "export/mesh/FindNode.h"
+#include "export/mesh/NonFiniteValues.h"
 #include "foundation/Console.h"
 #include "foundation/FormatString.h"
 #include "foundation/Log.h"
@@ -54,6 +55,31 @@ float boxRadius(const Vector3& min, const Vector3& max)
     return radius;
 }
 
+// No collision file may hold a NaN or an infinity: the positions the mesh's primitives
+// use must be finite, else the node is reported with one text.
+bool positionsFinite(const SceneNode& node, const SceneMesh& mesh, const VertexBuffer& vertices)
+{
+    const PrimitiveBuffer& primitives = *mesh.getGeometry()->getPrimitiveBuffer();
+    std::vector<bool> used(vertices.getPositionCount(), false);
+    std::vector<int> corners;
+    for (const PrimitiveGroup& group : mesh.getPrimitiveGroups())
+    {
+        for (int primitive : group.getPrimitives())
+        {
+            if (primitive < 0 || static_cast<size_t>(primitive) >= primitives.getPrimitiveCount())
+                continue;
+            primitives.getPrimitive(static_cast<size_t>(primitive), corners);
+            for (int corner : corners)
+                if (hasPosition(vertices, corner))
+                    used[static_cast<size_t>(vertices.getVertex(static_cast<size_t>(corner)).getPosition())] = true;
+        }
+    }
+    NonFiniteValues values;
+    for (size_t i = 0; i < used.size(); ++i)
+        values.add("position", used[i] ? countNonFinite(vertices.getPosition(i)) : 0);
+    return values.report("Collision mesh node " + node.getName());
+}
+
 } // namespace
 
 bool CollisionMeshDataExporter::writeCollisionRecord(SceneNode* nonvisNode, OutStream& out)
@@ -84,8 +110,11 @@ bool CollisionMeshDataExporter::writeMesh(SceneNode* nonvisNode, int number, int
     m_weld.clear();
     m_faces.clear();
     m_tooLarge = false;
+    m_nonFinite = false;
     gatherCollisionGeometry(findNode(nonvisNode, "col", number));
     COOK_LOG_INFO << "collisionFaceList.sz=" << m_faces.size();
+    if (m_nonFinite)
+        return false;
     if (m_tooLarge)
     {
         return failExport(formatString("Collision mesh col%d has more than %zu vertices, %zu faces or %zu materials, "
@@ -139,7 +168,11 @@ bool CollisionMeshDataExporter::writeMesh(SceneNode* nonvisNode, int number, int
     CollisionTree tree;
     std::vector<std::string> problems;
     std::vector<std::string> consoleLines;
-    const bool built = CollisionTreeBuilder(m_vertices, m_faces, CollisionTreeOptions::forMesh(m_faces.size(), ordinal)).build(tree, &problems, &consoleLines);
+    std::vector<uint32_t> corners;
+    corners.reserve(m_faces.size() * 3);
+    for (const CollisionFace& face : m_faces)
+        corners.insert(corners.end(), {face.a, face.b, face.c});
+    const bool built = CollisionTreeBuilder(m_vertices, corners, CollisionTreeOptions::forMesh(m_faces.size(), ordinal)).build(tree, &problems, &consoleLines);
     for (const std::string& line : consoleLines)
         printLine(line);
     if (!built)
@@ -154,7 +187,7 @@ bool CollisionMeshDataExporter::writeMesh(SceneNode* nonvisNode, int number, int
 
 void CollisionMeshDataExporter::gatherCollisionGeometry(SceneNode* node)
 {
-    if (!node || m_tooLarge)
+    if (!node || m_tooLarge || m_nonFinite)
         return;
     if (exactKind<UtilMeshNode>(node))
         return gatherMesh(*node);
@@ -172,6 +205,11 @@ void CollisionMeshDataExporter::gatherMesh(SceneNode& node)
                   << " #materials:" << (mesh ? mesh->getPrimitiveGroupCount() : 0);
     if (!vertices || !primitives)
         return;
+    if (!positionsFinite(node, *mesh, *vertices))
+    {
+        m_nonFinite = true;
+        return;
+    }
 
     std::vector<int> corners;
     for (const PrimitiveGroup& group : mesh->getPrimitiveGroups())

@@ -21,9 +21,9 @@ class CollisionMeshDataExporter
 {
 public:
     // Writes the record of the nonvis node. False (with the reason in the error list)
-    // when it holds no collision node, a collision mesh has no vertices or does not fit
-    // the 16-bit indexes of the format, or a position is not a finite number; the record
-    // is then incomplete and the export fails.
+    // when it holds no collision node, a collision mesh has no vertices, does not fit the
+    // 16-bit indexes of the format or uses a position that is not a finite number; the
+    // record is then incomplete and the export fails.
     bool writeCollisionRecord(SceneNode* nonvisNode, OutStream& out);
 
     // Collects the triangles of the node's subtree: a mesh node's groups with a material
@@ -45,4 +45,6 @@ private:
     CollisionVertexWeld m_weld;
     // Set when the mesh outgrows what 16-bit indexes name; gathering stops there.
     bool m_tooLarge = false;
+    // Set when a mesh node's positions are not all finite (reported); gathering stops.
+    bool m_nonFinite = false;
 };

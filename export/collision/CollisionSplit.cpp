@@ -21,24 +21,6 @@ uint32_t orderedBits(float value)
     return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
 }
 
-// The positions in faceList (below 2^16, as are the face indexes) ordered by the faces'
-// box minimum or maximum on axis, equal values by face index.
-void sortByKey(std::span<const TreeFace> faces, std::span<const uint32_t> faceList, unsigned axis, bool byMax,
-               std::vector<uint64_t>& keys, std::vector<uint32_t>& sorted)
-{
-    keys.resize(faceList.size());
-    for (size_t i = 0; i < faceList.size(); ++i)
-    {
-        const TreeBox& box = faces[faceList[i]].box;
-        const float key = byMax ? box.max[axis] : box.min[axis];
-        keys[i] = (uint64_t(orderedBits(key)) << 32) | (uint64_t(faceList[i]) << 16) | i;
-    }
-    std::sort(keys.begin(), keys.end());
-    sorted.resize(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        sorted[i] = static_cast<uint32_t>(keys[i] & 0xFFFFu);
-}
-
 bool reachesSide(const TreeFace& face, const TreeBox& side)
 {
     TreeBox test = side;
@@ -87,21 +69,27 @@ public:
     void run(unsigned axis, std::vector<uint32_t>& faceList, SplitChoice& best)
     {
         m_axis = axis;
-        const std::vector<uint32_t> list = faceList;
-        sortByKey(m_faces, list, axis, false, m_keys, m_byMin);
-        sortByKey(m_faces, list, axis, true, m_keys, m_byMax);
-        const size_t n = list.size();
+        const size_t n = faceList.size();
+        // Faces by rank: ordered by box minimum, equal minimums by face index.
+        m_keys.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            m_keys[i] = (uint64_t(orderedBits(m_faces[faceList[i]].box.min[axis])) << 32) | faceList[i];
+        std::sort(m_keys.begin(), m_keys.end());
         m_min.resize(n);
         m_max.resize(n);
-        m_face.resize(n);
-        for (size_t i = 0; i < n; ++i)
+        for (size_t rank = 0; rank < n; ++rank)
         {
-            m_face[i] = list[i];
-            m_min[i] = m_faces[list[i]].box.min[axis];
-            m_max[i] = m_faces[list[i]].box.max[axis];
+            faceList[rank] = static_cast<uint32_t>(m_keys[rank]);
+            m_min[rank] = m_faces[faceList[rank]].box.min[axis];
+            m_max[rank] = m_faces[faceList[rank]].box.max[axis];
+            m_keys[rank] = (uint64_t(orderedBits(m_max[rank])) << 32) | rank;
         }
+        m_face = &faceList;
+        // Ranks ordered by box maximum.
+        std::sort(m_keys.begin(), m_keys.end());
+        m_byMax.resize(n);
         for (size_t i = 0; i < n; ++i)
-            faceList[i] = list[m_byMin[i]];
+            m_byMax[i] = static_cast<uint32_t>(m_keys[i]);
 
         m_openSlot.assign(n, 0);
         m_open.clear();
@@ -113,16 +101,16 @@ public:
         float previous = 0;
         while (nextMin < n || nextMax < n)
         {
-            const bool takeMin = nextMin < n && (nextMax >= n || m_min[m_byMin[nextMin]] <= m_max[m_byMax[nextMax]]);
-            const float p = takeMin ? m_min[m_byMin[nextMin++]] : m_max[m_byMax[nextMax++]];
+            const bool takeMin = nextMin < n && (nextMax >= n || m_min[nextMin] <= m_max[m_byMax[nextMax]]);
+            const float p = takeMin ? m_min[nextMin++] : m_max[m_byMax[nextMax++]];
             if (!first && p == previous)
                 continue;
             first = false;
             previous = p;
             if (p < m_box.min[axis] || p > m_box.max[axis])
                 continue;
-            while (entered < n && m_min[m_byMin[entered]] - kPlaneTolerance < p)
-                enter(m_byMin[entered++]);
+            while (entered < n && m_min[entered] - kPlaneTolerance < p)
+                enter(static_cast<uint32_t>(entered++));
             // A face whose box ends before the plane began before it too: it is open.
             while (left < n && m_max[m_byMax[left]] + kPlaneTolerance < p)
                 leave(m_byMax[left++]);
@@ -131,15 +119,15 @@ public:
     }
 
 private:
-    void enter(uint32_t local)
+    void enter(uint32_t rank)
     {
-        m_openSlot[local] = static_cast<uint32_t>(m_open.size());
-        m_open.push_back(local);
+        m_openSlot[rank] = static_cast<uint32_t>(m_open.size());
+        m_open.push_back(rank);
     }
 
-    void leave(uint32_t local)
+    void leave(uint32_t rank)
     {
-        const uint32_t slot = m_openSlot[local];
+        const uint32_t slot = m_openSlot[rank];
         const uint32_t last = m_open.back();
         m_open[slot] = last;
         m_openSlot[last] = slot;
@@ -153,9 +141,9 @@ private:
         uint32_t below = 0;
         uint32_t above = 0;
         uint32_t inPlane = 0;
-        for (uint32_t local : m_open)
+        for (uint32_t rank : m_open)
         {
-            const FaceSides where = classifyFace(m_faces[m_face[local]], int(m_axis), p, sides);
+            const FaceSides where = classifyFace(m_faces[(*m_face)[rank]], int(m_axis), p, sides);
             inPlane += where.inPlane;
             below += where.below;
             above += where.above;
@@ -185,14 +173,13 @@ private:
     const TreeBox& m_box;
     unsigned m_axis = 0;
     std::vector<uint64_t> m_keys;
-    // By position in the node's list: face index and box bounds on the axis.
-    std::vector<uint32_t> m_face;
+    // By rank: the face index and its box bounds on the axis.
+    const std::vector<uint32_t>* m_face = nullptr;
     std::vector<float> m_min;
     std::vector<float> m_max;
-    std::vector<uint32_t> m_byMin;  // positions ordered by minimum
-    std::vector<uint32_t> m_byMax;  // positions ordered by maximum
-    std::vector<uint32_t> m_open;  // positions of the straddlers
-    std::vector<uint32_t> m_openSlot;  // by position: its slot in m_open
+    std::vector<uint32_t> m_byMax;  // ranks ordered by maximum
+    std::vector<uint32_t> m_open;  // ranks of the straddlers
+    std::vector<uint32_t> m_openSlot;  // by rank: its slot in m_open
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "foundation/OutStream.h"
 
+#include <cassert>
+
 void CollisionTree::write(OutStream& out) const
 {
     out << boxMin.x << boxMin.y << boxMin.z << boxMax.x << boxMax.y << boxMax.z;
@@ -9,6 +11,9 @@ void CollisionTree::write(OutStream& out) const
     for (const CollisionTreeNode& node : nodes)
         out << node.split << node.flags << node.children[0] << node.children[1];
     out << static_cast<uint32_t>(faceIndexes.size());
-    for (uint16_t index : faceIndexes)
-        out << index;
+    for (uint32_t index : faceIndexes)
+    {
+        assert(index <= 0xFFFF);
+        out << static_cast<uint16_t>(index);
+    }
 }

@@ -35,8 +35,9 @@ struct CollisionTree
     Vector3 boxMin;  // the box of all vertex positions
     Vector3 boxMax;
     std::vector<CollisionTreeNode> nodes;  // at least one
-    std::vector<uint16_t> faceIndexes;  // leaves by node index, then side
+    std::vector<uint32_t> faceIndexes;  // leaves by node index, then side
 
-    // The tree block: root box, node count and nodes, face-index count and indexes.
+    // The tree block: root box, node count and nodes, face-index count and indexes, each
+    // in 16 bits (the collision mesh keeps its faces within what they name).
     void write(OutStream& out) const;
 };

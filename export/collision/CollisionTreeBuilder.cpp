@@ -54,9 +54,9 @@ CollisionTreeOptions CollisionTreeOptions::forMesh(size_t faceCount, int ordinal
     return options;
 }
 
-CollisionTreeBuilder::CollisionTreeBuilder(std::span<const Vector3> positions, std::span<const CollisionFace> faces,
+CollisionTreeBuilder::CollisionTreeBuilder(std::span<const Vector3> positions, std::span<const uint32_t> corners,
                                            const CollisionTreeOptions& options)
-    : m_positions(positions), m_faces(faces), m_gain(options.gain), m_depthLimit(options.depthLimit)
+    : m_positions(positions), m_corners(corners), m_gain(options.gain), m_depthLimit(options.depthLimit)
 {
 }
 
@@ -70,24 +70,22 @@ bool CollisionTreeBuilder::build(CollisionTree& tree, std::vector<std::string>* 
             problems->push_back(text);
         return false;
     };
-    if (m_faces.size() > 0x10000)
-        return fail("collision tree: " + std::to_string(m_faces.size()) +
-                    " faces are more than 16-bit face indexes can name");
     if (m_positions.empty())
         return fail("collision tree: no vertex positions");
     if (!std::all_of(m_positions.begin(), m_positions.end(), isFinite))
         return fail("collision tree: a vertex position is not a finite number");
 
-    m_treeFaces.resize(m_faces.size());
+    const size_t faceCount = m_corners.size() / 3;
+    m_treeFaces.resize(faceCount);
     auto root = std::make_unique<Node>();
     root->box = boxOf(m_positions.data(), m_positions.size());
-    root->faces.resize(m_faces.size());
-    for (size_t f = 0; f < m_faces.size(); ++f)
+    root->faces.resize(faceCount);
+    for (size_t f = 0; f < faceCount; ++f)
     {
         TreeFace& face = m_treeFaces[f];
         for (unsigned i = 0; i < 3; ++i)
         {
-            const uint16_t corner = m_faces[f].corner(i);
+            const uint32_t corner = m_corners[3 * f + i];
             if (corner >= m_positions.size())
                 return fail("collision tree: face " + std::to_string(f) + " names vertex " + std::to_string(corner) +
                             " of " + std::to_string(m_positions.size()));
@@ -235,7 +233,7 @@ void CollisionTreeBuilder::flatten(const Node& node, CollisionTree& tree) const
         stored.flags |= static_cast<uint32_t>(child.faces.size()) << (CollisionTreeNode::kCountShift + 8 * side);
         stored.children[side] = static_cast<uint32_t>(tree.faceIndexes.size());
         for (uint32_t face : child.faces)
-            tree.faceIndexes.push_back(static_cast<uint16_t>(face));
+            tree.faceIndexes.push_back(face);
     }
     for (unsigned side = 0; side < 2; ++side)
     {

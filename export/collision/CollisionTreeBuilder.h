@@ -1,6 +1,5 @@
 #pragma once
 
-#include "export/collision/CollisionFace.h"
 #include "export/collision/CollisionSplit.h"
 #include "export/collision/CollisionTree.h"
 #include "foundation/math/Vector3.h"
@@ -33,13 +32,13 @@ struct CollisionTreeOptions
 class CollisionTreeBuilder
 {
 public:
-    // positions: the collision mesh's vertices; faces: its triangles.
-    CollisionTreeBuilder(std::span<const Vector3> positions, std::span<const CollisionFace> faces,
+    // positions: the collision mesh's vertices; corners: three vertex indexes per face,
+    // in the order the faces store them.
+    CollisionTreeBuilder(std::span<const Vector3> positions, std::span<const uint32_t> corners,
                          const CollisionTreeOptions& options);
 
-    // False when a face names a vertex past positions, a position is not a finite
-    // number, or there are more faces than 16-bit face indexes can name; the reason is
-    // added to problems. Warnings of a successful build (faces divided by count) are
+    // False when a face names a vertex past positions or a position is not a finite
+    // number; the reason is added to problems. Warnings of a successful build (faces divided by count) are
     // added to problems too. consoleLines receives the lines the build prints while it
     // splits past its depth limit.
     bool build(CollisionTree& tree, std::vector<std::string>* problems = nullptr,
@@ -56,7 +55,7 @@ private:
     void flatten(const Node& node, CollisionTree& tree) const;
 
     std::span<const Vector3> m_positions;
-    std::span<const CollisionFace> m_faces;
+    std::span<const uint32_t> m_corners;
     const float m_gain;
     const int m_depthLimit;
     std::vector<TreeFace> m_treeFaces;

@@ -103,6 +103,5 @@ bool exportGeometries(Scene& scene, const std::string& scenePath, SceneNode* mar
     addToManifest(meshPath);
     if (!backend.writeMeshFile(meshPath, shadowNodes))
         return false;
-    return !collisionNeeded || !backend.exportsCollisionMeshes() ||
-           writeCollisionFile(scenePath, collisionNodes, geomPartCounts, backend);
+    return !collisionNeeded || writeCollisionFile(scenePath, collisionNodes, geomPartCounts, backend);
 }

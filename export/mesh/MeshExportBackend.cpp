@@ -1,5 +1,7 @@
 #include "export/mesh/MeshExportBackend.h"
 
+#include "export/collision/CollisionMaterialList.h"
+#include "export/collision/CollisionMeshDataExporter.h"
 #include "export/mesh/ExportErrorList.h"
 #include "export/mesh/ExportType.h"
 #include "export/mesh/FindNode.h"
@@ -67,24 +69,14 @@ public:
         return writeFileReplacing(path, bytes, error) || failExport("mesh file not written: " + error);
     }
 
-    // Collision meshes are exported by later work; until then a scene that asks for them
-    // still gets its mesh file, sample files, scripts and manifest, without entries for
-    // them.
-    bool exportsCollisionMeshes() override
+    bool writeCollisionRecord(SceneNode* nonvisNode, OutStream& out) override
     {
-        COOK_LOG_WARNING << "Collision mesh (the col nodes under nonvis nodes) not exported by this build: it has "
-                            "no collision mesh exporter yet";
-        return false;
-    }
-    bool writeCollisionRecord(SceneNode*, OutStream&) override
-    {
-        return failExport("collision record not written: this build has no collision mesh exporter");
+        return CollisionMeshDataExporter().writeCollisionRecord(nonvisNode, out);
     }
     bool writeObjectTemplate(Scene&, const std::string& scenePath, const GeomPartTable& parts,
                              bool collisionVariant) override
     {
-        // No collision materials are collected until collision meshes are exported.
-        return writeObjectTemplates(parts, scenePath, collisionVariant, {});
+        return writeObjectTemplates(parts, scenePath, collisionVariant, getCollisionMaterialNames());
     }
 
 private:

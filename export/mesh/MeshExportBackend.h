@@ -34,10 +34,6 @@ public:
     // Writes the mesh file of every LOD exported, shadow blocks included.
     virtual bool writeMeshFile(const std::string& path, const ShadowNodeTable& shadowNodes) = 0;
 
-    // False when this build has no collision mesh exporter: the driver then writes no
-    // collision mesh file (the backend says why).
-    virtual bool exportsCollisionMeshes() { return true; }
-
     // Writes one collision record for the nonvis node.
     virtual bool writeCollisionRecord(SceneNode* nonvisNode, OutStream& out) = 0;
 

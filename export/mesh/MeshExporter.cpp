@@ -1,6 +1,7 @@
 #include "export/mesh/MeshExporter.h"
 
 #include "export/animation/AnimationExporter.h"
+#include "export/collision/CollisionMaterialList.h"
 #include "export/mesh/ExportErrorList.h"
 #include "export/mesh/ExportManifest.h"
 #include "export/mesh/ExportMarker.h"
@@ -108,6 +109,7 @@ bool exportScene(Scene& scene, const std::string& scenePath, const ProgressCallb
 {
     clearExportManifest();
     clearExportErrorList();
+    clearCollisionMaterialList();
     // A run writes a complete set of files or none: the files stay staged until every
     // one of them is written, and a failed run removes them all.
     OutputStaging staging;

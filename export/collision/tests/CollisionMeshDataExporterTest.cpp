@@ -77,8 +77,11 @@ std::vector<DecodedMesh> decodeRecord(const std::vector<uint8_t>& bytes)
 std::vector<uint8_t> treeBytes(const std::vector<Vector3>& positions, const std::vector<CollisionFace>& faces,
                                int ordinal)
 {
+    std::vector<uint32_t> corners;
+    for (const CollisionFace& face : faces)
+        corners.insert(corners.end(), {face.a, face.b, face.c});
     CollisionTree tree;
-    EXPECT_TRUE(CollisionTreeBuilder(positions, faces, CollisionTreeOptions::forMesh(faces.size(), ordinal)).build(tree));
+    EXPECT_TRUE(CollisionTreeBuilder(positions, corners, CollisionTreeOptions::forMesh(faces.size(), ordinal)).build(tree));
     VectorOutBuffer buffer;
     OutStream out(&buffer);
     tree.write(out);
@@ -299,7 +302,7 @@ TEST_F(CollisionExport, FailuresReportTheirTexts)
         {"no col node", {}, "Trying to export collision meshes, but non found under the nonvis node. Check if there are "
                             "hidden nodes in object hierarchy!"},
         {"not finite", {{0, 0, 0}, {inf, 0, 0}, {0, 1, 0}},
-         "Collision mesh col0: collision tree: a vertex position is not a finite number, aborting"},
+         "Collision mesh node hull has values that are not finite (NaN or infinite): 1 position value"},
         {"too many faces", tooMany,
          "Collision mesh col0 has more than 65535 vertices, 21845 faces or 65536 materials, which its 16-bit indexes "
          "cannot name. Split it into smaller collision meshes and export again."},

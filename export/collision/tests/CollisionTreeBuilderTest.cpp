@@ -15,13 +15,14 @@ namespace
 struct Mesh
 {
     std::vector<Vector3> positions;
-    std::vector<CollisionFace> faces;
+    std::vector<uint32_t> corners;  // 3 per face
 
+    size_t faceCount() const { return corners.size() / 3; }
     void triangle(const Vector3& a, const Vector3& b, const Vector3& c)
     {
-        const auto at = static_cast<uint16_t>(positions.size());
+        const auto at = static_cast<uint32_t>(positions.size());
         positions.insert(positions.end(), {a, b, c});
-        faces.push_back({uint16_t(at + 2), uint16_t(at + 1), at, 0});
+        corners.insert(corners.end(), {at + 2, at + 1, at});
     }
     // A small triangle at (x, y, z).
     void chip(float x, float y, float z, float size = 0.1f)
@@ -34,14 +35,14 @@ CollisionTree build(const Mesh& mesh, int ordinal = 0, std::vector<std::string>*
                     std::vector<std::string>* console = nullptr)
 {
     CollisionTree tree;
-    const CollisionTreeOptions options = CollisionTreeOptions::forMesh(mesh.faces.size(), ordinal);
-    EXPECT_TRUE(CollisionTreeBuilder(mesh.positions, mesh.faces, options).build(tree, problems, console));
+    const CollisionTreeOptions options = CollisionTreeOptions::forMesh(mesh.faceCount(), ordinal);
+    EXPECT_TRUE(CollisionTreeBuilder(mesh.positions, mesh.corners, options).build(tree, problems, console));
     return tree;
 }
 
 // The faces of every leaf under node (a stored index), checking the tree's structure on
 // the way: child indexes in range and after their parent, leaves inside the index list.
-void collectLeaves(const CollisionTree& tree, uint32_t node, std::vector<std::vector<uint16_t>>& leaves)
+void collectLeaves(const CollisionTree& tree, uint32_t node, std::vector<std::vector<uint32_t>>& leaves)
 {
     ASSERT_LT(node, tree.nodes.size());
     const CollisionTreeNode& n = tree.nodes[node];
@@ -66,16 +67,16 @@ void collectLeaves(const CollisionTree& tree, uint32_t node, std::vector<std::ve
 }
 
 // How many leaves list each face.
-std::map<uint16_t, int> leafCounts(const CollisionTree& tree)
+std::map<uint32_t, int> leafCounts(const CollisionTree& tree)
 {
-    std::vector<std::vector<uint16_t>> leaves;
+    std::vector<std::vector<uint32_t>> leaves;
     collectLeaves(tree, 0, leaves);
-    std::map<uint16_t, int> counts;
+    std::map<uint32_t, int> counts;
     size_t total = 0;
     for (const auto& leaf : leaves)
     {
         total += leaf.size();
-        for (uint16_t face : leaf)
+        for (uint32_t face : leaf)
             ++counts[face];
     }
     EXPECT_EQ(total, tree.faceIndexes.size());
@@ -143,8 +144,8 @@ TEST(CollisionTreeBuilder, SeparatedClustersSplitBetweenThem)
     EXPECT_EQ(tree.nodes[0].axis(), 0);
     EXPECT_GE(tree.nodes[0].split, 0.9f);
     EXPECT_LE(tree.nodes[0].split, 100.0f);
-    const std::map<uint16_t, int> counts = leafCounts(tree);
-    EXPECT_EQ(counts.size(), mesh.faces.size());
+    const std::map<uint32_t, int> counts = leafCounts(tree);
+    EXPECT_EQ(counts.size(), mesh.faceCount());
     for (const auto& [face, count] : counts)
         EXPECT_EQ(count, 1) << face;
 }
@@ -159,13 +160,13 @@ TEST(CollisionTreeBuilder, FaceAcrossThePlaneIsInBothChildren)
         mesh.chip(100 + 0.2f * float(i % 5), 0.2f * float(i / 5), 0);
     }
     mesh.triangle({0.5f, 0.5f, 0.5f}, {100.5f, 0.5f, 0.5f}, {50, 0.6f, 0.5f});
-    const auto across = static_cast<uint16_t>(mesh.faces.size() - 1);
+    const auto across = static_cast<uint32_t>(mesh.faceCount() - 1);
     const CollisionTree tree = build(mesh);
     ASSERT_EQ(tree.nodes[0].axis(), 0);
-    std::vector<std::vector<uint16_t>> below;
-    std::vector<std::vector<uint16_t>> above;
+    std::vector<std::vector<uint32_t>> below;
+    std::vector<std::vector<uint32_t>> above;
     const CollisionTreeNode& root = tree.nodes[0];
-    const auto leavesOf = [&](unsigned side, std::vector<std::vector<uint16_t>>& leaves) {
+    const auto leavesOf = [&](unsigned side, std::vector<std::vector<uint32_t>>& leaves) {
         if (root.isLeaf(side))
             leaves.emplace_back(tree.faceIndexes.begin() + root.children[side],
                                 tree.faceIndexes.begin() + root.children[side] + root.leafCount(side));
@@ -174,7 +175,7 @@ TEST(CollisionTreeBuilder, FaceAcrossThePlaneIsInBothChildren)
     };
     leavesOf(0, below);
     leavesOf(1, above);
-    const auto lists = [across](const std::vector<std::vector<uint16_t>>& leaves) {
+    const auto lists = [across](const std::vector<std::vector<uint32_t>>& leaves) {
         for (const auto& leaf : leaves)
             if (std::find(leaf.begin(), leaf.end(), across) != leaf.end())
                 return true;
@@ -196,7 +197,7 @@ TEST(CollisionTreeBuilder, InPlaneFacesGoToTheCheaperSide)
             mesh.chip(0, 0.2f * float(i % 4), 0.2f * float(i / 4));
         for (int i = 0; i < 12; ++i)
             mesh.chip(wideRight ? 3 + 0.5f * float(i) : 1.2f, 0.2f * float(i % 4), 0.2f * float(i / 4));
-        const size_t wallStart = mesh.faces.size();
+        const size_t wallStart = mesh.faceCount();
         for (int i = 0; i < 4; ++i)
             mesh.triangle({1, 0.2f * float(i), 0}, {1, 0.2f * float(i) + 0.1f, 0}, {1, 0.2f * float(i), 0.5f});
         const CollisionTree tree = build(mesh);
@@ -205,7 +206,7 @@ TEST(CollisionTreeBuilder, InPlaneFacesGoToTheCheaperSide)
         ASSERT_EQ(root.split, 1.0f) << wideRight;
         for (unsigned side = 0; side < 2; ++side)
         {
-            std::vector<std::vector<uint16_t>> leaves;
+            std::vector<std::vector<uint32_t>> leaves;
             if (root.isLeaf(side))
                 leaves.emplace_back(tree.faceIndexes.begin() + root.children[side],
                                     tree.faceIndexes.begin() + root.children[side] + root.leafCount(side));
@@ -213,7 +214,7 @@ TEST(CollisionTreeBuilder, InPlaneFacesGoToTheCheaperSide)
                 collectLeaves(tree, root.children[side], leaves);
             size_t wallFaces = 0;
             for (const auto& leaf : leaves)
-                wallFaces += size_t(std::count_if(leaf.begin(), leaf.end(), [&](uint16_t f) { return f >= wallStart; }));
+                wallFaces += size_t(std::count_if(leaf.begin(), leaf.end(), [&](uint32_t f) { return f >= wallStart; }));
             EXPECT_EQ(wallFaces, (side == 0) == wideRight ? 4u : 0u) << wideRight << " side " << side;
         }
     }
@@ -240,7 +241,7 @@ TEST(CollisionTreeBuilder, EveryFaceReachableInRandomMeshes)
         for (int ordinal : {0, 1})
         {
             const CollisionTree tree = build(mesh, ordinal);
-            const std::map<uint16_t, int> counts = leafCounts(tree);
+            const std::map<uint32_t, int> counts = leafCounts(tree);
             EXPECT_EQ(counts.size(), count) << count << " faces, ordinal " << ordinal;
             const CollisionTree again = build(mesh, ordinal);
             EXPECT_EQ(again.faceIndexes, tree.faceIndexes);
@@ -259,7 +260,7 @@ TEST(CollisionTreeBuilder, StackedFacesEndInLeavesThatHoldThem)
     std::vector<std::string> problems;
     std::vector<std::string> console;
     const CollisionTree tree = build(mesh, 0, &problems, &console);
-    const std::map<uint16_t, int> counts = leafCounts(tree);
+    const std::map<uint32_t, int> counts = leafCounts(tree);
     EXPECT_EQ(counts.size(), 300u);
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems[0], "300 collision faces overlap where no plane separates them (depth 1): divided by count");
@@ -277,7 +278,7 @@ TEST(CollisionTreeBuilder, PrintsWhenSplittingPastTheDepthLimit)
     options.depthLimit = 1;
     CollisionTree tree;
     std::vector<std::string> console;
-    ASSERT_TRUE(CollisionTreeBuilder(mesh.positions, mesh.faces, options).build(tree, nullptr, &console));
+    ASSERT_TRUE(CollisionTreeBuilder(mesh.positions, mesh.corners, options).build(tree, nullptr, &console));
     EXPECT_EQ(leafCounts(tree).size(), 600u);
     ASSERT_GE(console.size(), 3u);
     const std::string line =
@@ -292,23 +293,21 @@ TEST(CollisionTreeBuilder, RejectsBadInput)
     {
         const char* what;
         std::vector<Vector3> positions;
-        std::vector<CollisionFace> faces;
+        std::vector<uint32_t> corners;
         std::string problem;
     };
     const float nan = std::nanf("");
     const Case cases[] = {
-        {"vertex past the list", {{0, 0, 0}, {1, 0, 0}}, {{0, 1, 2, 0}}, "collision tree: face 0 names vertex 2 of 2"},
-        {"not finite", {{0, 0, 0}, {1, nan, 0}, {0, 1, 0}}, {{0, 1, 2, 0}},
+        {"vertex past the list", {{0, 0, 0}, {1, 0, 0}}, {0, 1, 2}, "collision tree: face 0 names vertex 2 of 2"},
+        {"not finite", {{0, 0, 0}, {1, nan, 0}, {0, 1, 0}}, {0, 1, 2},
          "collision tree: a vertex position is not a finite number"},
         {"no positions", {}, {}, "collision tree: no vertex positions"},
-        {"too many faces", {{0, 0, 0}}, std::vector<CollisionFace>(0x10001),
-         "collision tree: 65537 faces are more than 16-bit face indexes can name"},
     };
     for (const Case& c : cases)
     {
         CollisionTree tree;
         std::vector<std::string> problems;
-        EXPECT_FALSE(CollisionTreeBuilder(c.positions, c.faces, {}).build(tree, &problems)) << c.what;
+        EXPECT_FALSE(CollisionTreeBuilder(c.positions, c.corners, {}).build(tree, &problems)) << c.what;
         EXPECT_EQ(problems, std::vector<std::string>{c.problem}) << c.what;
     }
 }

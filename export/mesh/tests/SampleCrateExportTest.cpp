@@ -6,7 +6,7 @@
 
 // The sample crate of the run command, exported by scenecook as the command runs it:
 // beside the scene, with the scene's full path.
-TEST(SampleCrateExport, WritesItsMeshSampleFilesScriptAndManifest)
+TEST(SampleCrateExport, WritesItsMeshCollisionMeshSampleFilesScriptAndManifest)
 {
     testsupport::TempDir dir;
     const testsupport::ProgramResult samples = testsupport::runProgram("samplescenes", {dir.path().string()});
@@ -15,14 +15,12 @@ TEST(SampleCrateExport, WritesItsMeshSampleFilesScriptAndManifest)
 
     const testsupport::ProgramResult run = testsupport::runProgram("scenecook", {crate + "crate.scene"}, crate);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* file : {"crate.staticmesh", "crate.samp", "crate.samp_01"})
+    for (const char* file : {"crate.staticmesh", "crate.collisionmesh", "crate.samp", "crate.samp_01"})
         EXPECT_TRUE(std::filesystem::exists(crate + "meshes/" + file)) << file;
-    // Its collision node is skipped until collision meshes are exported.
-    EXPECT_FALSE(std::filesystem::exists(crate + "meshes/crate.collisionmesh"));
     EXPECT_FALSE(std::filesystem::exists(crate + "crate.errors.txt"));
     EXPECT_TRUE(std::filesystem::exists(crate + "crate.con"));
     EXPECT_EQ(testsupport::readFileText(crate + "crate.nfo"),
-              "crate/crate.con\r\ncrate/meshes/crate.samp\r\ncrate/meshes/crate.samp_01\r\n"
-              "crate/meshes/crate.staticmesh\r\ntextures/crate_c.dds\r\ntextures/crate_n.dds\r\n"
-              "textures/metal_c.dds\r\ntextures/metal_n.dds\r\n");
+              "crate/crate.con\r\ncrate/meshes/crate.collisionmesh\r\ncrate/meshes/crate.samp\r\n"
+              "crate/meshes/crate.samp_01\r\ncrate/meshes/crate.staticmesh\r\ntextures/crate_c.dds\r\n"
+              "textures/crate_n.dds\r\ntextures/metal_c.dds\r\ntextures/metal_n.dds\r\n");
 }

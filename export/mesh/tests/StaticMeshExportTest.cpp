@@ -415,7 +415,9 @@ TEST_F(StaticMeshExport, ShadowBlocksHoldOneLodBlockPerPart)
     SceneNode* hull = m_scene.transform(lod0, "hull");
     m_scene.mesh(hull, "hull", quadMesh(rock));
     SceneNode* nonvis = m_scene.transform(hull, "nonvis");
-    m_scene.transform(nonvis, "col0");
+    TestMesh collision = quadMesh(rock);
+    collision.groups = {{rock, {{0, 1, 2}}}};
+    m_scene.mesh(m_scene.transform(nonvis, "col0"), "col0", collision);
     SceneNode* shadow = m_scene.transform(nonvis, "shadow_hull", translation(0, 0, 3));
     TestMesh shadowMesh = quadMesh(rock, 0, 0, 2);
     shadowMesh.groups = {{rock, {{0, 1, 2}}}};
@@ -442,30 +444,42 @@ TEST_F(StaticMeshExport, ShadowBlocksHoldOneLodBlockPerPart)
     EXPECT_EQ(none.boundsMax, Vector3(-FLT_MAX, -FLT_MAX, -FLT_MAX));
     EXPECT_TRUE(none.transforms.empty());
     EXPECT_EQ(in.remaining(), 0u);
-    // Shadow geometry gets no lightmap of its own.
+    // Shadow geometry gets no lightmap of its own: the mesh, its sample file and the
+    // collision mesh.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.file("rawdata/objects/meshes")),
                             std::filesystem::directory_iterator()),
-              2);
+              3);
 }
 
-TEST_F(StaticMeshExport, CollisionNodesAreSkippedWithAWarningAndScriptedAsCollision)
+// The part's col0 node becomes the collision mesh file beside the mesh file, listed in
+// the manifest (one slot, one geom, one record of one mesh with the quad's two faces),
+// and the script names the collision mesh and its material.
+TEST_F(StaticMeshExport, CollisionNodesWriteTheCollisionMeshFileAndScriptLines)
 {
     noLightmap(0);
     SceneNode* box = m_scene.transform(lod(0, 0), "box");
     m_scene.mesh(box, "box", quadMesh(m_scene.material("rock")));
     SceneNode* nonvis = m_scene.transform(box, "nonvis");
-    m_scene.mesh(m_scene.transform(nonvis, "col0"), "col0", quadMesh(m_scene.material("collision")));
+    TestMesh hull = quadMesh(m_scene.material("collision"));
+    hull.groups[0].second = {{0, 1, 2}, {0, 2, 3}};
+    m_scene.mesh(m_scene.transform(nonvis, "col0"), "col0", hull);
     ASSERT_TRUE(run()) << getExportErrorList().at(0);
 
-    EXPECT_TRUE(std::filesystem::exists(meshFile()));
-    EXPECT_FALSE(std::filesystem::exists(m_dir.file("rawdata/objects/meshes/crate.collisionmesh")));
+    const std::vector<uint8_t> bytes =
+        testsupport::readFileBytes(m_dir.file("rawdata/objects/meshes/crate.collisionmesh"));
+    testsupport::ByteReader in(bytes);
+    for (uint32_t expected : {0u, 10u, 1u, 1u})  // 0, version, slots, geoms
+        EXPECT_EQ(in.read<uint32_t>(), expected);
+    EXPECT_EQ(in.read<int32_t>(), 1);  // meshes
+    EXPECT_EQ(in.read<int32_t>(), 0);  // col0
+    EXPECT_EQ(in.read<uint32_t>(), 2u);  // faces
     EXPECT_EQ(testsupport::readFileText(m_dir.file("rawdata/objects/crate.nfo")),
-              "objects/crate.con\r\nobjects/meshes/crate.staticmesh\r\ntextures/rock.dds\r\n");
-    const std::string text = log();
-    EXPECT_NE(text.find("Warning: Collision mesh (the col nodes under nonvis nodes) not exported by this build"),
-              std::string::npos);
+              "objects/crate.con\r\nobjects/meshes/crate.collisionmesh\r\nobjects/meshes/crate.staticmesh\r\n"
+              "textures/rock.dds\r\n");
+    EXPECT_EQ(log().find("Collision mesh (the col nodes"), std::string::npos);
     const std::string script = testsupport::readFileText(m_dir.file("rawdata/objects/crate.con"));
     EXPECT_NE(script.find("CollisionManager.createTemplate crate\r\n"), std::string::npos) << script;
     EXPECT_NE(script.find("ObjectTemplate.collisionMesh crate\r\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("ObjectTemplate.mapMaterial 0 collision"), std::string::npos) << script;
     EXPECT_TRUE(getExportErrorList().empty());
 }
