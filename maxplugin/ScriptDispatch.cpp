@@ -1,6 +1,7 @@
 #include "maxplugin/ScriptDispatch.h"
 
 #include "maxplugin/FunctionTable.h"
+#include "maxplugin/HelperCalls.h"
 #include "maxplugin/host/CoreInterface.h"
 #include "maxplugin/import/MeshImporter.h"
 
@@ -21,43 +22,43 @@ void importMeshFileCall(ScriptCall& call)
 
 // The one place that maps function ids to their implementations; null: not built yet.
 constexpr std::array<ScriptFunction, kQornOpsFunctionCount> kImplementations = {
-    importMeshFileCall,  // 0
-    nullptr,  // 1 saveMaterial
-    nullptr,  // 2 pathExists
-    nullptr,  // 3 runDosBatch
-    nullptr,  // 4 shellLaunch
-    nullptr,  // 5 getRegKey1
-    nullptr,  // 6 makeDirExist
-    nullptr,  // 7 deleteFileVH
-    nullptr,  // 8 getINISetting
-    nullptr,  // 9 setINISetting
-    nullptr,  // 10 vhExportDB_reset
-    nullptr,  // 11 vhExportDB_load
-    nullptr,  // 12 vhExportDB_save
-    nullptr,  // 13 vhExportDB_setGatherInfo
-    nullptr,  // 14 vhExportDB_gatherInfo
-    nullptr,  // 15 vhExportDB_getChangedFileCount
-    nullptr,  // 16 vhExportDB_getChangedFilename
-    nullptr,  // 17 vhExportDB_addEntryEx
-    nullptr,  // 18 vhExportDB_addEntry
-    nullptr,  // 19 fopen
-    nullptr,  // 20 fclose
-    nullptr,  // 21 fseek
-    nullptr,  // 22 ftell
-    nullptr,  // 23 writeByte
-    nullptr,  // 24 writeShort
-    nullptr,  // 25 writeLong
-    nullptr,  // 26 writeFloat
-    nullptr,  // 27 writeString
-    nullptr,  // 28 writeString2
-    nullptr,  // 29 readByte
-    nullptr,  // 30 readShort
-    nullptr,  // 31 readLong
-    nullptr,  // 32 readFloat
-    nullptr,  // 33 readString
-    nullptr,  // 34 readString2
-    nullptr,  // 35 fgets
-    nullptr,  // 36 eof
+    importMeshFileCall,  // 0 importMeshFile
+    saveMaterialCall,  // 1 saveMaterial
+    pathExistsCall,  // 2 pathExists
+    runDosBatchCall,  // 3 runDosBatch
+    shellLaunchCall,  // 4 shellLaunch
+    getRegKey1Call,  // 5 getRegKey1
+    makeDirExistCall,  // 6 makeDirExist
+    deleteFileVHCall,  // 7 deleteFileVH
+    getINISettingCall,  // 8 getINISetting
+    setINISettingCall,  // 9 setINISetting
+    exportDbResetCall,  // 10 vhExportDB_reset
+    exportDbLoadCall,  // 11 vhExportDB_load
+    exportDbSaveCall,  // 12 vhExportDB_save
+    exportDbSetGatherInfoCall,  // 13 vhExportDB_setGatherInfo
+    exportDbGatherInfoCall,  // 14 vhExportDB_gatherInfo
+    exportDbGetChangedFileCountCall,  // 15 vhExportDB_getChangedFileCount
+    exportDbGetChangedFilenameCall,  // 16 vhExportDB_getChangedFilename
+    exportDbAddEntryExCall,  // 17 vhExportDB_addEntryEx
+    exportDbAddEntryCall,  // 18 vhExportDB_addEntry
+    fopenCall,  // 19 fopen
+    fcloseCall,  // 20 fclose
+    fseekCall,  // 21 fseek
+    ftellCall,  // 22 ftell
+    writeByteCall,  // 23 writeByte
+    writeShortCall,  // 24 writeShort
+    writeLongCall,  // 25 writeLong
+    writeFloatCall,  // 26 writeFloat
+    writeStringCall,  // 27 writeString
+    writeString2Call,  // 28 writeString2
+    readByteCall,  // 29 readByte
+    readShortCall,  // 30 readShort
+    readLongCall,  // 31 readLong
+    readFloatCall,  // 32 readFloat
+    readStringCall,  // 33 readString
+    readString2Call,  // 34 readString2
+    fgetsCall,  // 35 fgets
+    eofCall,  // 36 eof
 };
 
 bool argumentsFit(const ScriptFunctionDef& function, std::span<const ScriptValue> arguments)
