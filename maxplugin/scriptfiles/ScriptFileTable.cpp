@@ -81,7 +81,7 @@ int32_t ScriptFileTable::fseek(int32_t handle, int32_t offset, int32_t origin)
     if (it == m_streams.end() || origin < 0 || origin > 2)
         return -1;
     static constexpr int kOrigins[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    it->second.lastWasRead = it->second.lastWasWrite = false;
+    it->second.lastDirection = Direction::None;
     return std::fseek(it->second.file, offset, kOrigins[origin]) == 0 ? 0 : -1;
 }
 
@@ -94,35 +94,21 @@ int32_t ScriptFileTable::ftell(int32_t handle)
     return position < 0 || position > INT32_MAX ? -1 : static_cast<int32_t>(position);
 }
 
-std::FILE* ScriptFileTable::forReading(int32_t handle)
+std::FILE* ScriptFileTable::prepared(int32_t handle, Direction direction)
 {
     const auto it = m_streams.find(handle);
     if (it == m_streams.end())
         return nullptr;
     Stream& stream = it->second;
-    if (stream.lastWasWrite)
+    if (stream.lastDirection != direction && stream.lastDirection != Direction::None)
         std::fseek(stream.file, 0, SEEK_CUR);
-    stream.lastWasWrite = false;
-    stream.lastWasRead = true;
-    return stream.file;
-}
-
-std::FILE* ScriptFileTable::forWriting(int32_t handle)
-{
-    const auto it = m_streams.find(handle);
-    if (it == m_streams.end())
-        return nullptr;
-    Stream& stream = it->second;
-    if (stream.lastWasRead)
-        std::fseek(stream.file, 0, SEEK_CUR);
-    stream.lastWasRead = false;
-    stream.lastWasWrite = true;
+    stream.lastDirection = direction;
     return stream.file;
 }
 
 int32_t ScriptFileTable::writeBytes(int32_t handle, const void* bytes, size_t count)
 {
-    std::FILE* file = forWriting(handle);
+    std::FILE* file = prepared(handle, Direction::Write);
     if (!file || count == 0)
         return 0;
     return static_cast<int32_t>(std::fwrite(bytes, 1, count, file));
@@ -168,7 +154,7 @@ int32_t ScriptFileTable::writeString2(int32_t handle, const std::string& text)
 void ScriptFileTable::readBytes(int32_t handle, uint8_t* out, size_t count)
 {
     std::memset(out, 0, count);
-    if (std::FILE* file = forReading(handle))
+    if (std::FILE* file = prepared(handle, Direction::Read))
         std::fread(out, 1, count, file);
 }
 
@@ -203,7 +189,7 @@ float ScriptFileTable::readFloat(int32_t handle)
 
 std::string ScriptFileTable::readString(int32_t handle)
 {
-    std::FILE* file = forReading(handle);
+    std::FILE* file = prepared(handle, Direction::Read);
     if (!file)
         return "";
     const long start = std::ftell(file);
@@ -219,7 +205,7 @@ std::string ScriptFileTable::readString(int32_t handle)
 
 std::string ScriptFileTable::readString2(int32_t handle, int32_t count)
 {
-    std::FILE* file = forReading(handle);
+    std::FILE* file = prepared(handle, Direction::Read);
     if (!file || count <= 0)
         return "";
     std::vector<char> bytes(std::min(static_cast<size_t>(count), kReadStringLimit));
@@ -229,7 +215,7 @@ std::string ScriptFileTable::readString2(int32_t handle, int32_t count)
 
 std::string ScriptFileTable::fgets(int32_t handle)
 {
-    std::FILE* file = forReading(handle);
+    std::FILE* file = prepared(handle, Direction::Read);
     if (!file)
         return "";
     std::vector<char> line(kLineLimit + 1);

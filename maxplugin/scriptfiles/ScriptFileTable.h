@@ -66,17 +66,21 @@ public:
     int32_t eof(int32_t handle);
 
 private:
+    enum class Direction
+    {
+        None,
+        Read,
+        Write
+    };
     struct Stream
     {
         std::FILE* file = nullptr;
-        bool lastWasWrite = false;
-        bool lastWasRead = false;
+        Direction lastDirection = Direction::None; // since the last positioning
     };
 
     // The stream ready for a read or a write; null for an unknown handle. Switching
     // between reading and writing repositions the stream first, as C streams require.
-    std::FILE* forReading(int32_t handle);
-    std::FILE* forWriting(int32_t handle);
+    std::FILE* prepared(int32_t handle, Direction direction);
     int32_t writeBytes(int32_t handle, const void* bytes, size_t count);
     // Reads count bytes into out, zero-filling what the file does not hold.
     void readBytes(int32_t handle, uint8_t* out, size_t count);
