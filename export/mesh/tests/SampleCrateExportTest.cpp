@@ -1,4 +1,5 @@
 #include "foundation/testing/TestSupport.h"
+#include "platform/os/UserIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,20 @@ TEST(SampleCrateExport, WritesItsMeshCollisionMeshSampleFilesScriptAndManifest)
     for (const char* file : {"crate.staticmesh", "crate.collisionmesh", "crate.samp", "crate.samp_01"})
         EXPECT_TRUE(std::filesystem::exists(crate + "meshes/" + file)) << file;
     EXPECT_FALSE(std::filesystem::exists(crate + "crate.errors.txt"));
-    EXPECT_TRUE(std::filesystem::exists(crate + "crate.con"));
+    EXPECT_EQ(testsupport::readFileText(crate + "crate.con"),
+              "GeometryTemplate.create StaticMesh crate\r\n"
+              "CollisionManager.createTemplate crate\r\n"
+              "\r\n"
+              "ObjectTemplate.create SimpleObject crate\r\n"
+              "ObjectTemplate.saveInSeparateFile 1\r\n"
+              "ObjectTemplate.creator " + localComputerName() + ":" + loginUserName() + "\r\n"
+              "ObjectTemplate.collisionMesh crate\r\n"
+              "ObjectTemplate.mapMaterial 0 crate_collision 0\r\n"
+              "ObjectTemplate.hasCollisionPhysics 1\r\n"
+              "ObjectTemplate.physicsType 3\r\n"
+              "ObjectTemplate.geometry crate\r\n"
+              "\r\n"
+              "include crate.tweak\r\n");
     EXPECT_EQ(testsupport::readFileText(crate + "crate.nfo"),
               "crate/crate.con\r\ncrate/meshes/crate.collisionmesh\r\ncrate/meshes/crate.samp\r\n"
               "crate/meshes/crate.samp_01\r\ncrate/meshes/crate.staticmesh\r\ntextures/crate_c.dds\r\n"
