@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -286,6 +287,37 @@ TEST_F(BundledMeshExport, AnimatedUvMaterialsDecodeTheirTrianglesWithTheirTextur
     }
     EXPECT_EQ(rotated, 7u);  // the belt's four corners and the fan's first triangle
     EXPECT_EQ(f.lods[0].materials[0].technique, "AnimatedUV");
+}
+
+TEST_F(BundledMeshExport, ShadowBlocksHoldABundledLodBlockPerPart)
+{
+    Material* paint = m_scene.material("paint");
+    SceneNode* lod0 = lod(0);
+    // The hull's nonvis node holds a shadow of two parts; the lid has none.
+    SceneNode* hull = m_scene.transform(lod0, "hull");
+    m_scene.mesh(hull, "hull", quadMesh(paint));
+    SceneNode* shadow = m_scene.transform(m_scene.transform(hull, "nonvis"), "shadow_hull");
+    m_scene.locator(shadow, "spot");
+    m_scene.mesh(shadow, "shadow_front", quadMesh(paint, 0, 0, 2));
+    m_scene.mesh(shadow, "shadow_back", quadMesh(paint, 0, -3));
+    m_scene.mesh(lod0, "lid", quadMesh(paint, 4));
+    ASSERT_TRUE(run()) << getExportErrorList().at(0);
+
+    const std::vector<uint8_t> bytes = testsupport::readFileBytes(meshFile());
+    const DecodedStaticMesh f = decodeBundledMesh(bytes);
+    EXPECT_EQ(f.vertexCount(), 8u);
+    testsupport::ByteReader in(bytes);
+    in.readString(f.shadowBlockOffset);
+    EXPECT_EQ(in.read<uint32_t>(), 0u);  // geom
+    EXPECT_EQ(in.read<uint32_t>(), 0u);  // lod
+    const DecodedLod hullShadow = readBundledLodBlock(in);
+    EXPECT_EQ(hullShadow.boundsMin, Vector3(0, 0, -3));
+    EXPECT_EQ(hullShadow.boundsMax, Vector3(2, 0, 2));
+    EXPECT_EQ(hullShadow.partCount, 2u);
+    const DecodedLod none = readBundledLodBlock(in);
+    EXPECT_EQ(none.boundsMin, Vector3(FLT_MAX, FLT_MAX, FLT_MAX));
+    EXPECT_EQ(none.partCount, 0u);
+    EXPECT_EQ(in.remaining(), 0u);
 }
 
 TEST_F(BundledMeshExport, FailedLodsWriteNoMeshFile)
