@@ -289,6 +289,60 @@ TEST_F(BundledMeshExport, AnimatedUvMaterialsDecodeTheirTrianglesWithTheirTextur
     EXPECT_EQ(f.lods[0].materials[0].technique, "AnimatedUV");
 }
 
+TEST_F(BundledMeshExport, VehicleScriptNamesItsPartsAndUvMatrices)
+{
+    Material* paint = m_scene.material("paint");
+    Material* tracks = m_scene.material("Tracks_AnimatedUV");
+    SceneNode* lod0 = lod(0);
+    const auto withCollision = [this](SceneNode* part) {
+        m_scene.transform(m_scene.transform(part, "nonvis"), "col0");
+    };
+    SceneNode* hull = m_scene.transform(lod0, "hull");
+    m_scene.mesh(hull, "hull", quadMesh(paint));
+    withCollision(hull);
+    m_scene.locator(m_scene.transform(hull, "seat", translation(0, 1, 0)), "seat");
+    SceneNode* turret = m_scene.transform(hull, "turret", translation(0, 2, 0));
+    m_scene.mesh(turret, "turret", quadMesh(paint, 3));
+    withCollision(turret);
+    SceneNode* track = m_scene.transform(hull, "track", translation(1, 0, 0));
+    // Red 0.8 names UV matrix 2.
+    TestMesh band = quadMesh(tracks, 6);
+    band.colors.assign(4, Color4{0.8f, 0, 0, 1});
+    m_scene.mesh(track, "track", band);
+    ASSERT_TRUE(run());
+
+    const std::string script = testsupport::readFileText(objectFile("jeep.con"));
+    const std::vector<std::string> expected = {
+        "GeometryTemplate.create BundledMesh jeep\r\n",
+        "GeometryTemplate.nrOfAnimatedUVMatrix 2\r\n",
+        // The turret is mesh part 1 and the track 2, as their vertices name them.
+        "ObjectTemplate.create SimpleObject turret\r\n",
+        "ObjectTemplate.collisionPart 1\r\n",
+        "ObjectTemplate.geometryPart 1\r\n",
+        "ObjectTemplate.create SimpleObject track\r\n",
+        "ObjectTemplate.geometryPart 2\r\n",
+    };
+    size_t at = 0;
+    for (const std::string& line : expected)
+    {
+        const size_t found = script.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " after " << at << " in\n" << script;
+        at = found + line.size();
+    }
+    EXPECT_EQ(script.find("ObjectTemplate.collisionPart 2"), std::string::npos);
+    EXPECT_EQ(script.find("ObjectTemplate.geometryPart 0"), std::string::npos);
+
+    const DecodedStaticMesh f = file();
+    // The part each quad's vertices name, by the quad's first x.
+    std::vector<uint32_t> partOfX(8, 99);
+    for (const FileVertex& v : fileVertices(f))
+        partOfX[static_cast<size_t>(v.position.x)] = v.blendWord & 0xFF;
+    EXPECT_EQ(partOfX[0], 0u);
+    EXPECT_EQ(partOfX[3], 1u);
+    EXPECT_EQ(partOfX[6], 2u);
+    EXPECT_EQ(f.lods[0].partCount, 3u);
+}
+
 TEST_F(BundledMeshExport, ShadowBlocksHoldABundledLodBlockPerPart)
 {
     Material* paint = m_scene.material("paint");
