@@ -204,24 +204,34 @@ bool writeVehicle(const std::filesystem::path& root)
     MaterialFileWriter materials;
     const MaterialSpec paint{0, "jeep_paint", "BundledMesh.fx", "Alpha_Test", {"textures/jeep_c.dds"}};
     const MaterialSpec rubber{0, "jeep_tyre", "BundledMesh.fx", "Base", {"textures/tyre_c.dds"}};
+    const MaterialSpec collision{0, "jeep_collision", "BundledMesh.fx", "Collision", {"textures/jeep_c.dds"}};
     scene.addMesh(makeBoxMesh(Vector3(0, 0.8f, 0), Vector3(0.9f, 0.4f, 2.0f), 0));
     materials.object("mesh0").material(paint);
     scene.addMesh(makeBoxMesh(Zero, Vector3(0.15f, 0.35f, 0.35f), 0));
     materials.object("mesh1").material(rubber);
     scene.addMesh(makeBoxMesh(Vector3(0, 0.8f, 0), Vector3(0.9f, 0.4f, 2.0f), 0));
     materials.object("mesh2").material(paint);
+    scene.addMesh(makeBoxMesh(Vector3(0, 0.8f, 0), Vector3(0.9f, 0.4f, 2.0f), 0));
+    materials.object("mesh3").material(collision);
+    scene.addMesh(makeBoxMesh(Zero, Vector3(0.15f, 0.35f, 0.35f), 0));
+    materials.object("mesh4").material(collision);
 
     scene.addTransform("root_bundledMesh");
     scene.addTransform("root_bundledMesh|geom0");
     scene.addTransform("root_bundledMesh|geom0|lod0");
+    // The chassis and each wheel collide as boxes of their own shape.
     scene.addMeshInstance("root_bundledMesh|geom0|lod0|chassis", 0);
+    scene.addTransform("root_bundledMesh|geom0|lod0|chassis|nonvis");
+    scene.addMeshInstance("root_bundledMesh|geom0|lod0|chassis|nonvis|col0", 3);
     const char* wheels[] = {"wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr"};
     for (int w = 0; w < 4; ++w)
     {
         const float x = (w % 2 == 0) ? 0.95f : -0.95f;
         const float z = (w < 2) ? 1.3f : -1.3f;
-        scene.addMeshInstance(std::string("root_bundledMesh|geom0|lod0|chassis|") + wheels[w], 1,
-                              translation(x, 0.35f, z));
+        const std::string wheel = std::string("root_bundledMesh|geom0|lod0|chassis|") + wheels[w];
+        scene.addMeshInstance(wheel, 1, translation(x, 0.35f, z));
+        scene.addTransform(wheel + "|nonvis");
+        scene.addMeshInstance(wheel + "|nonvis|col0", 4);
     }
     scene.addLocator("root_bundledMesh|geom0|lod0|chassis|driver_seat", translation(0.4f, 1.1f, 0.2f));
     scene.addTransform("root_bundledMesh|geom0|lod1");

@@ -49,8 +49,8 @@ TEST(SampleScenes, EachLoadsAndDumpsItsNodeKinds)
          {{"RootNode", 1}, {"UtilTransformNode", 5}, {"UtilJointNode", 7}, {"UtilMeshNode", 1}},
          {"   getUvSetCount: 1\n    0_getUvCount: ", "      0_mat: soldier_skin\n"}},
         {"jeep",
-         {{"RootNode", 1}, {"UtilTransformNode", 11}, {"UtilMeshNode", 6}, {"UtilLocatorNode", 1}},
-         {"(UtilLocatorNode) driver_seat\n"}},
+         {{"RootNode", 1}, {"UtilTransformNode", 21}, {"UtilMeshNode", 11}, {"UtilLocatorNode", 1}},
+         {"(UtilLocatorNode) driver_seat\n", "      0_mat: jeep_collision\n"}},
     };
     for (const Case& c : cases)
     {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 // The sample jeep of the run command, exported by scenecook as the command runs it.
-TEST(SampleJeepExport, WritesItsBundledMeshScriptAndManifest)
+TEST(SampleJeepExport, WritesItsBundledMeshCollisionMeshScriptAndManifest)
 {
     testsupport::TempDir dir;
     const testsupport::ProgramResult samples = testsupport::runProgram("samplescenes", {dir.path().string()});
@@ -23,6 +23,18 @@ TEST(SampleJeepExport, WritesItsBundledMeshScriptAndManifest)
     EXPECT_EQ(f.lods[0].partCount, 5u);
     EXPECT_EQ(f.lods[1].partCount, 1u);
     EXPECT_EQ(f.shadowBlockOffset, f.size);
+    // The chassis and its wheels collide; each wheel is a geometry and collision part.
+    const std::vector<uint8_t> collision = testsupport::readFileBytes(jeep + "meshes/jeep.collisionmesh");
+    ASSERT_GE(collision.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(collision.begin(), collision.begin() + 8),
+              (std::vector<uint8_t>{0, 0, 0, 0, 10, 0, 0, 0}));
+    const std::string script = testsupport::readFileText(jeep + "jeep.con");
+    EXPECT_NE(script.find("ObjectTemplate.collisionMesh jeep\r\n"), std::string::npos);
+    EXPECT_NE(script.find("ObjectTemplate.create SimpleObject wheel_rr\r\nObjectTemplate.collisionPart 4\r\n"),
+              std::string::npos)
+        << script;
+    EXPECT_NE(script.find("ObjectTemplate.geometryPart 4\r\n"), std::string::npos);
     EXPECT_EQ(testsupport::readFileText(jeep + "jeep.nfo"),
-              "jeep/jeep.con\r\njeep/meshes/jeep.bundledmesh\r\ntextures/jeep_c.dds\r\ntextures/tyre_c.dds\r\n");
+              "jeep/jeep.con\r\njeep/meshes/jeep.bundledmesh\r\njeep/meshes/jeep.collisionmesh\r\n"
+              "textures/jeep_c.dds\r\ntextures/tyre_c.dds\r\n");
 }
