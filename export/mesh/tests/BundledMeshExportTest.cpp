@@ -293,9 +293,14 @@ TEST_F(BundledMeshExport, VehicleScriptNamesItsPartsAndUvMatrices)
 {
     Material* paint = m_scene.material("paint");
     Material* tracks = m_scene.material("Tracks_AnimatedUV");
+    testsupport::writeFileBytes(objectFile("textures/rock.dds"), ddsHeader(256, 256));
     SceneNode* lod0 = lod(0);
-    const auto withCollision = [this](SceneNode* part) {
-        m_scene.transform(m_scene.transform(part, "nonvis"), "col0");
+    Material* collision = m_scene.material("collision");
+    const auto withCollision = [&](SceneNode* part) {
+        SceneNode* col0 = m_scene.transform(m_scene.transform(part, "nonvis"), "col0");
+        TestMesh box = quadMesh(collision);
+        box.groups = {{collision, {{0, 1, 2}, {0, 2, 3}}}};
+        m_scene.mesh(col0, "col0", box);
     };
     SceneNode* hull = m_scene.transform(lod0, "hull");
     m_scene.mesh(hull, "hull", quadMesh(paint));
@@ -309,7 +314,8 @@ TEST_F(BundledMeshExport, VehicleScriptNamesItsPartsAndUvMatrices)
     TestMesh band = quadMesh(tracks, 6);
     band.colors.assign(4, Color4{0.8f, 0, 0, 1});
     m_scene.mesh(track, "track", band);
-    ASSERT_TRUE(run());
+    ASSERT_TRUE(run()) << getExportErrorList().at(0);
+    EXPECT_TRUE(getExportErrorList().empty());
 
     const std::string script = testsupport::readFileText(objectFile("jeep.con"));
     const std::vector<std::string> expected = {
