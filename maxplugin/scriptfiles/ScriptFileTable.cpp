@@ -2,6 +2,7 @@
 
 #include "maxplugin/scriptfiles/ScriptPath.h"
 #include "maxplugin/scriptfiles/ScriptText.h"
+#include "platform/os/UninheritedFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,9 +15,8 @@ namespace
 constexpr size_t kReadStringLimit = 16384;
 constexpr size_t kLineLimit = 16381;
 
-// The mode for the C library: the script's mode without "t" (streams are binary here)
-// and with "e", so processes the scripts start do not inherit the stream. Empty when
-// the script's mode is not a standard one.
+// The mode for the C library: the script's mode without "t" (streams are binary here).
+// Empty when the script's mode is not a standard one.
 std::string hostMode(const std::string& mode)
 {
     if (mode.empty() || std::strchr("rwa", mode[0]) == nullptr)
@@ -31,7 +31,7 @@ std::string hostMode(const std::string& mode)
         if (c != 't')
             result += c;
     }
-    return result + "e";
+    return result;
 }
 
 uint32_t littleEndian(const uint8_t* bytes, size_t count)
@@ -55,7 +55,7 @@ int32_t ScriptFileTable::fopen(const std::string& path, const std::string& mode)
     const std::string openMode = hostMode(mode);
     if (openMode.empty() || m_nextHandle == INT32_MAX)
         return 0;
-    std::FILE* file = std::fopen(hostPath(path).c_str(), openMode.c_str());
+    std::FILE* file = openUninheritedFile(hostPath(path), openMode);
     if (!file)
         return 0;
     const int32_t handle = m_nextHandle++;

@@ -1,5 +1,6 @@
 #include "maxplugin/scriptfiles/SystemHelpers.h"
 
+#include "maxplugin/scriptfiles/ScriptFileTable.h"
 #include "foundation/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,17 @@ TEST(SystemHelpers, RunDosBatchWaitsForItsCommand)
     EXPECT_EQ(runDosBatch("sleep 0.2; echo ran > out.txt"), 0);
     EXPECT_EQ(readFileText("out.txt"), "ran\n");
     EXPECT_EQ(runDosBatch(""), -1);
+}
+
+TEST(SystemHelpers, StartedCommandsGetNoneOfTheScriptsFiles)
+{
+    TempDir dir(true);
+    ScriptFileTable files;
+    ASSERT_NE(files.fopen("script-open.bin", "wb"), 0);
+    ASSERT_EQ(runDosBatch("ls -l /proc/$$/fd > fds.txt"), 0);
+    const std::string descriptors = readFileText("fds.txt");
+    EXPECT_NE(descriptors.find("/dev/null"), std::string::npos) << descriptors;
+    EXPECT_EQ(descriptors.find("script-open.bin"), std::string::npos) << descriptors;
 }
 
 TEST(SystemHelpers, NoRegistryHere)
