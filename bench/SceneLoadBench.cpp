@@ -68,3 +68,27 @@ void loadScene(benchmark::State& state)
 } // namespace
 
 BENCHMARK(loadScene)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// state.range(0) transform nodes side by side under one parent: building the tree must
+// stay near-linear in the number of siblings.
+void loadSiblings(benchmark::State& state)
+{
+    SceneFileWriter writer;
+    writer.addTransform("root_staticMesh");
+    for (int64_t n = 0; n < state.range(0); ++n)
+        writer.addTransform("root_staticMesh|node" + std::to_string(n));
+    const std::vector<uint8_t> bytes = writer.bytes();
+    const MaterialLibrary materials;
+    for (auto _ : state)
+    {
+        MemoryInBuffer buffer(bytes, "siblings.scene");
+        InStream stream(&buffer);
+        SceneParse reader;
+        if (reader.parseStream(stream, "siblings.scene", materials) != 0)
+            state.SkipWithError("the generated scene did not load");
+        benchmark::DoNotOptimize(reader.getScene().getRoot());
+    }
+    state.counters["nodes/s"] =
+        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(loadSiblings)->Arg(15'000)->Arg(150'000)->Unit(benchmark::kMillisecond);

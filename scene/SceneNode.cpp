@@ -20,6 +20,15 @@ bool listErase(SceneNode::NodeList& list, const SceneNode* node)
     return true;
 }
 
+// A negative index, or one past the end, appends.
+void listInsert(SceneNode::NodeList& list, SceneNode* node, int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= list.size())
+        list.push_back(node);
+    else
+        list.insert(list.begin() + index, node);
+}
+
 bool listReplace(SceneNode::NodeList& list, const SceneNode* oldNode, SceneNode* newNode)
 {
     auto it = std::find(list.begin(), list.end(), oldNode);
@@ -92,11 +101,13 @@ bool SceneNode::addChild(SceneNode* child)
 
 bool SceneNode::insertChild(SceneNode* child, int index)
 {
-    if (!child || child == this || !canHaveChildren() || hasChild(child))
+    // Links made here come in pairs, so the child's short parent list tells whether it
+    // is a child already: adding many siblings stays linear.
+    if (!child || child == this || !canHaveChildren() || child->hasParent(this))
         return false;
     if (!child->addParentLink(this))
         return false;
-    insertChildLink(child, index);
+    listInsert(m_children, child, index);
     child->addRef();
     return true;
 }
@@ -129,10 +140,7 @@ bool SceneNode::insertChildLink(SceneNode* child, int index)
 {
     if (!canHaveChildren() || hasChild(child))
         return false;
-    if (index < 0 || static_cast<size_t>(index) >= m_children.size())
-        m_children.push_back(child);
-    else
-        m_children.insert(m_children.begin() + index, child);
+    listInsert(m_children, child, index);
     return true;
 }
 
