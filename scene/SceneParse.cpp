@@ -195,8 +195,10 @@ int SceneParse::loadFromFile(const std::string& path)
 int SceneParse::loadFromStream(InStream& stream, const std::string& name, const MaterialLibrary& materials)
 {
     RecordReader in(stream);
+    m_error.clear();
     auto failed = [&] {
-        COOK_LOG_ERROR << "Scene file " << name << ": " << in.error();
+        m_error = "Scene file " + name + ": " + in.error();
+        COOK_LOG_ERROR << m_error;
         return -1;
     };
 
@@ -225,7 +227,13 @@ int SceneParse::loadFromStream(InStream& stream, const std::string& name, const 
     for (SceneNodeRecord& record : m_nodeRecords)
     {
         if (readNodeRecord(record, in) == -1)
-            return in.failed() ? failed() : -1;
+        {
+            if (in.failed())
+                return failed();
+            m_error = "Scene file " + name + ": a node path is longer than " + std::to_string(MaxPathLength) +
+                      " bytes";
+            return -1;
+        }
     }
     return 0;
 }

@@ -76,6 +76,8 @@ public:
     int parseStream(InStream& stream, const std::string& name, const MaterialLibrary& materials);
 
     Scene& getScene() { return m_scene; }
+    // Why the last parse returned -1: "Scene file <name>: " and what was wrong.
+    const std::string& getError() const { return m_error; }
 
     // "a|b|c" gives a, b and c; a "|" at the first character does not split; "a||b"
     // gives a, an empty component and b.
@@ -106,4 +108,5 @@ private:
     Scene m_scene;
     std::vector<UtilMeshNode*> m_linkMeshes;
     std::vector<const std::vector<SceneNodeRecord>*> m_linkPaths;
+    std::string m_error;
 };

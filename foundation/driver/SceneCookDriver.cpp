@@ -1,5 +1,6 @@
 #include "foundation/driver/SceneCookDriver.h"
 
+#include "export/mesh/ExportErrorList.h"
 #include "export/mesh/ExportErrorReport.h"
 #include "export/mesh/MeshExporter.h"
 #include "foundation/Console.h"
@@ -33,6 +34,10 @@ int parseGSceneFile(const char* argument)
     if (reader.parseFile(path) == -1)
     {
         printLine("Abort! There was an error parsing the scene file!");
+        // Batch tools look for the reason of every failed run beside the scene.
+        clearExportErrorList();
+        addError(reader.getError());
+        reportExportErrors(path);
         return -1;
     }
     printLine("Done ParseFile()");

@@ -71,3 +71,28 @@ TEST(SceneCookExport, FailedExportExitsNonZeroAndListsItsErrors)
     EXPECT_FALSE(std::filesystem::exists(dir.file("biped.errors.txt")));
     EXPECT_EQ(fixed.output.find("Export errors"), std::string::npos);
 }
+
+TEST(SceneCookExport, ASceneThatFailsToParseLeavesItsReasonBesideIt)
+{
+    testsupport::TempDir dir;
+    SceneFileWriter longPath;
+    longPath.addTransform(std::string(1501, 'p'));
+    const struct
+    {
+        std::vector<uint8_t> bytes;
+        std::string error;
+    } cases[] = {
+        {{0xff, 0xff, 0xff, 0xff}, "numMeshes is negative (-1) at byte offset 0"},
+        {longPath.bytes(), "a node path is longer than 1500 bytes"},
+    };
+    for (const auto& c : cases)
+    {
+        testsupport::writeFileBytes(dir.file("broken.scene"), c.bytes);
+        ASSERT_TRUE(MaterialFileWriter().write(dir.file("broken.material")));
+        const testsupport::ProgramResult run =
+            testsupport::runProgram("scenecook", {dir.file("broken.scene")}, dir.path().string());
+        EXPECT_EQ(run.exitCode, 255);
+        EXPECT_EQ(testsupport::readFileText(dir.file("broken.errors.txt")),
+                  "Scene file " + dir.file("broken.scene") + ": " + c.error + "\r\n");
+    }
+}
