@@ -69,6 +69,9 @@ bool StaticMeshDataExporter::createLightmap(MaterialTable& table, int lod, int g
     }
     if (set < ExportVertex::kUvSets)
         ++m_uvSetCount;
+    // Samples whose coordinates the mesh does not hold would pair with nothing.
+    if (!placed)
+        return true;
 
     const std::string path = lightmapSamplePath(m_scenePath, geom, lod);
     COOK_LOG_INFO << "(lightmap)saveSamples:" << path;

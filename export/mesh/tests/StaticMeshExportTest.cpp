@@ -339,6 +339,9 @@ TEST_F(StaticMeshExport, LightmapSetWithoutAPlace)
             "Generated lightmap UVs are not placed in a correct position " + std::to_string(c.sceneSets);
         EXPECT_EQ(getExportErrorList(), ExportErrorList{error});
         EXPECT_EQ(file().stride, static_cast<int32_t>(40 + 8 * c.fileSets)) << c.sceneSets;
+        // No sample file, since the mesh holds no coordinates for it.
+        EXPECT_FALSE(std::filesystem::exists(m_dir.file("rawdata/objects/meshes/crate.samp"))) << c.sceneSets;
+        EXPECT_EQ(getExportManifest().count("objects/meshes/crate.samp"), 0u) << c.sceneSets;
     }
 }
 
