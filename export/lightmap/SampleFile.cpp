@@ -4,12 +4,17 @@
 
 #include <cassert>
 
+uint64_t sampleFileSize(uint32_t width, uint32_t height, size_t triangleCount)
+{
+    return 12 + uint64_t(width) * height * sizeof(LumelSample) + 4 + uint64_t(triangleCount) * 72;
+}
+
 std::vector<uint8_t> encodeSampleFile(uint32_t width, uint32_t height, std::span<const LumelSample> samples,
                                       std::span<const UVTriangle> triangles)
 {
     assert(samples.size() == static_cast<size_t>(width) * height);
     VectorOutBuffer buffer;
-    buffer.bytes().reserve(12 + samples.size_bytes() + 4 + triangles.size() * 72);
+    buffer.bytes().reserve(sampleFileSize(width, height, triangles.size()));
     OutStream out(&buffer);
     out.write("SMP2", 4);
     out << width << height;

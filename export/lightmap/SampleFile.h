@@ -12,3 +12,6 @@
 // mapper (72 bytes). Little-endian, packed.
 std::vector<uint8_t> encodeSampleFile(uint32_t width, uint32_t height, std::span<const LumelSample> samples,
                                       std::span<const UVTriangle> triangles);
+
+// The size in bytes of that file.
+uint64_t sampleFileSize(uint32_t width, uint32_t height, size_t triangleCount);

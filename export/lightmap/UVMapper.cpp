@@ -153,8 +153,18 @@ bool UVMapper::map()
 {
     ConsoleEvents events;
     m_mapped = true;
+    const uint32_t askedWidth = m_mapping.width, askedHeight = m_mapping.height;
     if (!runUVMapping(m_triangles, m_mapping, events))
         return false;
+    if (m_mapping.width != askedWidth || m_mapping.height != askedHeight)
+    {
+        // A mesh far larger than its lightmap size can make a sample file of gigabytes.
+        const uint64_t bytes = sampleFileSize(m_mapping.width, m_mapping.height, m_triangles.size());
+        COOK_LOG_WARNING << ("lightmap grown from " + std::to_string(askedWidth) + "x" +
+                             std::to_string(askedHeight) + " to " + std::to_string(m_mapping.width) + "x" +
+                             std::to_string(m_mapping.height) + " texels to hold every triangle; its sample file " +
+                             "takes " + std::to_string(bytes) + " bytes (" + std::to_string(bytes >> 20) + " MiB)");
+    }
     writeDebugImage("uvs.tga", m_mapping.width, m_mapping.height, m_mapping.edgeImage);
     writeDebugImage("samples.tga", m_mapping.width, m_mapping.height, sampleColours(m_mapping.samples));
     return true;

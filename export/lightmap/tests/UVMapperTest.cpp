@@ -271,6 +271,13 @@ TEST(UVMapper, TooLargeMeshDoublesTheLightmap)
     EXPECT_NE(log.find("Info: Failed to map using 1.280000 lumels per meter, trying 1.216000\r\n"), std::string::npos)
         << log;
     EXPECT_NE(log.find("Info: Couldn't find free area for cluster 0\r\n"), std::string::npos);
+    // 12 + 512 * 512 * 28 + 4 + 2 * 72 bytes.
+    EXPECT_NE(log.find("Warning: lightmap grown from 256x256 to 512x512 texels to hold every triangle; its sample "
+                       "file takes 7340192 bytes (7 MiB)\r\n"),
+              std::string::npos)
+        << log;
+    mapper.saveSamples("grown.samp");
+    EXPECT_EQ(testsupport::readFileBytes("grown.samp").size(), 7340192u);
 }
 
 // Only degenerate triangles: the density would be infinite, so every cluster takes the
