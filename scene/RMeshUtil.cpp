@@ -4,6 +4,8 @@
 #include "foundation/Console.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
@@ -68,6 +70,29 @@ void normalizeIfLong(Vector3& v)
     const float length = v.length();
     if (length > 0)
         v = Vector3(v.x / length, v.y / length, v.z / length);
+}
+
+// The unit normal (c - b) × (c - a) of a triangle; zero for a degenerate one. Where the
+// cross product or its length leaves the float range (coordinates around 1e12 and up,
+// or tiny triangles) the same is done in double precision, so any finite corners give
+// the right direction.
+Vector3 unitFaceNormal(const Vector3& a, const Vector3& b, const Vector3& c)
+{
+    const Vector3 e1 = c - b;
+    const Vector3 e2 = c - a;
+    const Vector3 normal(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
+    const float length = normal.length();
+    if (std::isfinite(length) && length >= FLT_MIN)
+        return Vector3(normal.x / length, normal.y / length, normal.z / length);
+
+    const double d1[3] = {double(c.x) - b.x, double(c.y) - b.y, double(c.z) - b.z};
+    const double d2[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+    const double n[3] = {d1[1] * d2[2] - d1[2] * d2[1], d1[2] * d2[0] - d1[0] * d2[2],
+                         d1[0] * d2[1] - d1[1] * d2[0]};
+    const double wide = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(wide > 0))
+        return Vector3();
+    return Vector3(float(n[0] / wide), float(n[1] / wide), float(n[2] / wide));
 }
 } // namespace
 
@@ -195,14 +220,8 @@ void RMeshUtil::computeFaceNormals(const RMesh& mesh)
     m_faceNormals.resize(faceCount);
     for (size_t t = 0; t < faceCount; ++t)
     {
-        const Vector3& a = mesh.m_verts[mesh.m_indices[3 * t]];
-        const Vector3& b = mesh.m_verts[mesh.m_indices[3 * t + 1]];
-        const Vector3& c = mesh.m_verts[mesh.m_indices[3 * t + 2]];
-        const Vector3 e1 = c - b;
-        const Vector3 e2 = c - a;
-        Vector3 normal(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
-        normalizeIfLong(normal);
-        m_faceNormals[t] = normal;
+        m_faceNormals[t] = unitFaceNormal(mesh.m_verts[mesh.m_indices[3 * t]], mesh.m_verts[mesh.m_indices[3 * t + 1]],
+                                          mesh.m_verts[mesh.m_indices[3 * t + 2]]);
     }
 }
 

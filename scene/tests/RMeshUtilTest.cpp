@@ -101,6 +101,25 @@ TEST(RMeshUtil, SharedCornersGetTheNormalisedSumAndSplitCornersTheirFaceNormal)
     EXPECT_EQ(hard.m_mapChannels[0].m_mapVerts[5], hard.m_mapChannels[0].m_mapVerts[2]);
 }
 
+// Squared lengths of the cross products leave the float range far below the largest
+// coordinates; the normals must not.
+TEST(RMeshUtil, NormalsKeepTheirDirectionAtAnyFiniteScale)
+{
+    RMesh reference = quad(1, 1, 0.5f);
+    prepare(reference);
+    for (float scale : {1e12f, 1e19f, 1e30f, 1e38f, 1e-20f})
+    {
+        RMesh scaled = quad(1, 1, 0.5f);
+        for (Vector3& p : scaled.m_verts)
+            p = p * scale;
+        prepare(scaled);
+        ASSERT_EQ(scaled.m_vertsN.size(), reference.m_vertsN.size()) << scale;
+        for (size_t v = 0; v < reference.m_vertsN.size(); ++v)
+            for (unsigned axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(scaled.m_vertsN[v][axis], reference.m_vertsN[v][axis], 1e-6f) << scale << " " << v;
+    }
+}
+
 TEST(RMeshUtil, UvSeamSplitsEvenWithEqualNormals)
 {
     RMesh mesh = quad(1, 1);
