@@ -1,6 +1,7 @@
 #include "export/mesh/VertexWeld.h"
 
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace
@@ -85,11 +86,21 @@ bool reachOf(const Vector3& p, uint32_t bucket, CellReach& reach)
     int64_t cell[3];
     for (unsigned axis = 0; axis < 3; ++axis)
     {
+        // Non-finite positions never match anything, so they are not filed.
+        if (!std::isfinite(p[axis]))
+            return false;
         const double scaled = p[axis] / kCell;
         const double whole = std::floor(scaled);
-        // Non-finite positions never match anything, so they are not filed.
         if (!(std::abs(whole) < kCellLimit))
-            return false;
+        {
+            // So far out, neighbouring floats lie much further apart than the tolerance:
+            // only the same coordinate matches, so its bits name a cell beyond the grid.
+            uint32_t bits = 0;
+            std::memcpy(&bits, &p[axis], sizeof(bits));
+            cell[axis] = 2 * static_cast<int64_t>(kCellLimit) + bits;
+            reach.low[axis] = reach.high[axis] = 0;
+            continue;
+        }
         cell[axis] = static_cast<int64_t>(whole);
         reach.low[axis] = scaled - whole < kNearSide ? -1 : 0;
         reach.high[axis] = scaled - whole > 1.0 - kNearSide ? 1 : 0;

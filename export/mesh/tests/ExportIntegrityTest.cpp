@@ -2,6 +2,7 @@
 #include "export/mesh/MeshExporter.h"
 #include "export/mesh/tests/LoadedScene.h"
 #include "export/mesh/tests/MeshTestScene.h"
+#include "export/mesh/tests/StaticMeshFileDecoder.h"
 #include "foundation/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -185,4 +186,35 @@ TEST_F(ExportIntegrity, NonFiniteValuesNoOutputTakesDoNotMatter)
     writer.addJoint("root_skeleton|pelvis", {makeKey(Vector3()), makeKey(Vector3(kNaN, 0, 0))}, true);
     const auto reader = loadScene(writer, scenePath());
     EXPECT_TRUE(exportScene(reader->getScene(), scenePath(), ProgressCallback(), -1));
+}
+
+// A box of half side 1e12 through the scene file: the squared lengths of its face
+// normals' cross products leave the float range, its normals must not.
+TEST_F(ExportIntegrity, AMeshScaledTo1e12ExportsWithItsTrueNormals)
+{
+    const auto exportBox = [this](float halfSide, const std::string& name) {
+        SceneFileWriter writer;
+        writer.addMesh(makeBoxMesh(Vector3(), Vector3(halfSide, halfSide, halfSide)));
+        writer.addTransform("root_staticMesh");
+        writer.addTransform("root_staticMesh|geom0");
+        writer.addTransform("root_staticMesh|geom0|geom0_NoLightmap");
+        writer.addTransform("root_staticMesh|geom0|lod0");
+        writer.addMeshInstance("root_staticMesh|geom0|lod0|box", 0);
+        const std::string path = m_dir.file("rawdata/objects/" + name + ".scene");
+        EXPECT_TRUE(writer.write(path));
+        EXPECT_TRUE(MaterialFileWriter()
+                        .object("mesh0")
+                        .material({0, "rock", "StaticMesh.fx", "Base", {"rock.dds"}})
+                        .write(materialFileName(path)));
+        SceneParse reader;
+        EXPECT_EQ(reader.parseFile(path), 0);
+        EXPECT_TRUE(exportScene(reader.getScene(), path, ProgressCallback(), -1)) << getExportErrorList().at(0);
+        return decodeStaticMesh(testsupport::readFileBytes(m_dir.file("rawdata/objects/meshes/" + name +
+                                                                      ".staticmesh")));
+    };
+    const DecodedStaticMesh unit = exportBox(1, "unit");
+    const DecodedStaticMesh huge = exportBox(1e12f, "huge");
+    ASSERT_EQ(huge.vertexCount(), unit.vertexCount());
+    for (size_t v = 0; v < unit.vertexCount(); ++v)
+        EXPECT_EQ(huge.vertexField<Vector3>(v, 12), unit.vertexField<Vector3>(v, 12)) << v;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -98,6 +99,22 @@ TEST(VertexWeld, SearchesOnlyTheCornersOwnBucket)
     // Negative and huge coordinates have buckets too.
     EXPECT_EQ(weldBucket(Vector3(-0.5f, 0, 0)), uint32_t(-50) & 0xFFF);
     EXPECT_EQ(weldBucket(Vector3(1e30f, 0.2f, 0)), 20u);
+}
+
+// Beyond the search grid (about 4e11) equal coordinates still weld; the next float is
+// far outside the tolerance.
+TEST(VertexWeld, FarCornersWeldWhenEqual)
+{
+    for (float far : {1e12f, -1e30f, 3e38f})
+    {
+        const ExportVertex a = vertexAt(Vector3(far, 0.5f, far));
+        ExportVertex next = a;
+        next.position.z = std::nextafter(far, 0.0f);
+        std::vector<ExportVertex> vertices;
+        std::vector<uint32_t> indices;
+        weldVertices(std::vector<ExportVertex>{a, next, a, vertexAt(Vector3(far, 0.50001f, far))}, vertices, indices);
+        EXPECT_EQ(indices, (std::vector<uint32_t>{0, 1, 0, 0})) << far;
+    }
 }
 
 TEST(VertexWeld, MatchesTheBucketSearchOnCrowdedCorners)
