@@ -67,7 +67,15 @@ constexpr std::array<ScriptFunctionDef, kQornOpsFunctionCount> kFunctions = {{
     {36, "eof", I, kIntA},
 }};
 
+constexpr ScriptEnumEntry kFloatingInterface[] = {{"floatingInterface", 0}};
+constexpr ScriptEnumDef kEnumerations[] = {{0, kFloatingInterface}};
+
 } // namespace
+
+std::span<const ScriptEnumDef> qornOpsEnumerations()
+{
+    return kEnumerations;
+}
 
 std::span<const ScriptFunctionDef> qornOpsFunctions()
 {

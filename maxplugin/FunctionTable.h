@@ -12,13 +12,12 @@ constexpr std::string_view kQornOpsInternalName = "qornmdtOps";
 constexpr uint32_t kQornOpsFlags = 12;
 constexpr int kQornOpsFunctionCount = 37;
 
-// The enumeration the interface declares and no function uses.
-constexpr int kFloatingInterfaceEnumId = 0;
-constexpr std::string_view kFloatingInterfaceEntryName = "floatingInterface";
-constexpr int kFloatingInterfaceEntryValue = 0;
-
 // In id order: entry i has id i.
 std::span<const ScriptFunctionDef> qornOpsFunctions();
 
 // The function of that id, or null outside 0-36.
 const ScriptFunctionDef* findQornOpsFunction(int id);
+
+// The one enumeration the interface declares (id 0, "floatingInterface" = 0), which no
+// function uses.
+std::span<const ScriptEnumDef> qornOpsEnumerations();

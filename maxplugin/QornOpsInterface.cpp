@@ -23,6 +23,11 @@ std::span<const ScriptFunctionDef> QornOpsInterface::functions() const
     return qornOpsFunctions();
 }
 
+std::span<const ScriptEnumDef> QornOpsInterface::enumerations() const
+{
+    return qornOpsEnumerations();
+}
+
 int QornOpsInterface::invoke(int functionId, ScriptValue& result, std::span<const ScriptValue> arguments)
 {
     return dispatchQornOps(functionId, result, arguments);

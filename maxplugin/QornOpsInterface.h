@@ -11,5 +11,6 @@ public:
     std::string_view internalName() const override;
     uint32_t flags() const override;
     std::span<const ScriptFunctionDef> functions() const override;
+    std::span<const ScriptEnumDef> enumerations() const override;
     int invoke(int functionId, ScriptValue& result, std::span<const ScriptValue> arguments) override;
 };

@@ -55,6 +55,19 @@ struct ScriptFunctionDef
     std::span<const ScriptParameterDef> parameters;
 };
 
+// A named set of int values an interface declares for its functions' parameters.
+struct ScriptEnumEntry
+{
+    std::string_view name;
+    int value;
+};
+
+struct ScriptEnumDef
+{
+    int id;
+    std::span<const ScriptEnumEntry> entries;
+};
+
 // What the dispatch returns.
 constexpr int kDispatchDone = 1;
 constexpr int kDispatchNoSuchFunction = -1;  // also for arguments that do not fit the table
@@ -69,6 +82,7 @@ public:
     virtual std::string_view internalName() const = 0;
     virtual uint32_t flags() const = 0;
     virtual std::span<const ScriptFunctionDef> functions() const = 0;
+    virtual std::span<const ScriptEnumDef> enumerations() const = 0;
     // Calls function id with the arguments in table order and loads the result.
     // Returns kDispatchDone, or kDispatchNoSuchFunction with the result untouched.
     virtual int invoke(int functionId, ScriptValue& result, std::span<const ScriptValue> arguments) = 0;

@@ -48,6 +48,15 @@ std::string pluginSummary(const LoadedPlugin& plugin, const ScriptInterface& scr
         functions.push_back(std::move(entry));
     }
     interfaceJson["functions"] = std::move(functions);
+    RunnerJson enumerations = RunnerJson::array();
+    for (const ScriptEnumDef& enumeration : scriptInterface.enumerations())
+    {
+        RunnerJson entries = RunnerJson::array();
+        for (const ScriptEnumEntry& entry : enumeration.entries)
+            entries.push_back(RunnerJson::array({std::string(entry.name), entry.value}));
+        enumerations.push_back({{"id", enumeration.id}, {"entries", std::move(entries)}});
+    }
+    interfaceJson["enumerations"] = std::move(enumerations);
     json["interface"] = std::move(interfaceJson);
     return json.dump(-1, ' ', false, RunnerJson::error_handler_t::replace);
 }

@@ -42,6 +42,8 @@ TEST(MaxbridgeRun, DescribesTheLoadedLibrary)
     EXPECT_EQ(summary["interface"]["name"], "qornmdtOps");
     EXPECT_EQ(summary["interface"]["id"], nlohmann::json::array({0x2F598570u, 0x074CB3ABu}));
     EXPECT_EQ(summary["interface"]["flags"], 12);
+    EXPECT_EQ(summary["interface"]["enumerations"],
+              nlohmann::json::parse(R"([{"id":0,"entries":[["floatingInterface",0]]}])"));
 
     // Each function as name(parameter types) -> result, with the type codes float 0,
     // int 1, string 8 and node 17.
