@@ -211,7 +211,10 @@ bool BundledMeshDataExporter::animateUvs(MaterialTable& table)
         uint32_t matrices = getAnimatedUvMatrixCount();
         VertexList& corners = material.corners;
         for (size_t t = 0; t + 3 <= corners.size(); t += 3)
-            matrices = std::max(matrices, animateTriangle(std::span<ExportVertex, 3>(&corners[t], 3), aspect, &problems));
+        {
+            const std::span<ExportVertex, 3> triangle(&corners[t], 3);
+            matrices = std::max(matrices, animateTriangle(triangle, aspect, &problems));
+        }
         setAnimatedUvMatrixCount(matrices);
         for (const std::string& problem : problems)
         {
@@ -277,6 +280,7 @@ bool BundledMeshDataExporter::build(SceneNode* lodNode, int lod, int geom)
 void BundledMeshDataExporter::writeLod(OutStream& out) const
 {
     MeshDataExporter::writeLod(out);
-    const auto meshParts = std::count_if(m_parts.begin(), m_parts.end(), [](const MeshPart& p) { return !p.isLocator; });
+    const auto meshParts =
+        std::count_if(m_parts.begin(), m_parts.end(), [](const MeshPart& part) { return !part.isLocator; });
     out << static_cast<uint32_t>(meshParts);
 }

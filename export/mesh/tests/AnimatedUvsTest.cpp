@@ -84,7 +84,8 @@ TEST(AnimatedUvs, RotationTurnsAboutTheSecondSetScaledByTheAspect)
     std::array<ExportVertex, 3> unset = triangle(allCorners(0.91f), false);
     problems.clear();
     EXPECT_EQ(animateTriangle(unset, UvAspectFactors(), &problems), 1u);
-    EXPECT_EQ(problems, std::vector<std::string>{"RAV: UV Rotate Animated vertices need to have a UV offset in UV cord 2"});
+    EXPECT_EQ(problems,
+              std::vector<std::string>{"RAV: UV Rotate Animated vertices need to have a UV offset in UV cord 2"});
     EXPECT_EQ(unset[0].uv[0], Vector2(ExportVertex::kNoUv, 0));
 }
 

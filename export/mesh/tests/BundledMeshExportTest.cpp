@@ -187,6 +187,34 @@ TEST_F(BundledMeshExport, SkinnedPartsTakeThePartTheirNodeCarriesInItsSpace)
     EXPECT_EQ(f.lods[0].partCount, 3u);
 }
 
+TEST_F(BundledMeshExport, BoneOutsideTheInfluenceListLeavesVerticesInTheirPart)
+{
+    Material* paint = m_scene.material("paint");
+    SceneNode* lod0 = lod(0);
+    SceneNode* hull = m_scene.transform(lod0, "hull");
+    m_scene.mesh(hull, "hull", quadMesh(paint));
+    TestMesh cover = quadMesh(paint, 10);
+    cover.bones = {0, 0, 5, 5};
+    m_scene.mesh(m_scene.transform(lod0, "cover", translation(1, 0, 0)), "cover", cover, {hull});
+    ASSERT_TRUE(run()) << getExportErrorList().at(0);
+
+    // Vertices of bone 0 move into the hull's part and space; those of bone 5 stay.
+    std::vector<std::pair<Vector3, uint32_t>> parts;
+    for (const FileVertex& v : fileVertices(file()))
+    {
+        if (v.position.x > 5)
+            parts.emplace_back(v.position, v.blendWord & 0xFF);
+    }
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+        return std::make_pair(a.first.z, a.first.x) < std::make_pair(b.first.z, b.first.x);
+    });
+    EXPECT_EQ(parts, (std::vector<std::pair<Vector3, uint32_t>>{
+                         {{11, 0, 0}, 0}, {{12, 0, 0}, 0}, {{10, 0, 1}, 1}, {{11, 0, 1}, 1}}));
+    EXPECT_NE(testsupport::readFileText("Log.txt").find(
+                  "Warning: Mesh cover names bone 5, which it is not bound to; its vertices stay in their part"),
+              std::string::npos);
+}
+
 TEST_F(BundledMeshExport, AlphaModesAndSortedCopies)
 {
     SceneNode* lod0 = lod(0);
