@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -54,6 +55,10 @@ int32_t ScriptFileTable::fopen(const std::string& path, const std::string& mode)
 {
     const std::string openMode = hostMode(mode);
     if (openMode.empty() || m_nextHandle == INT32_MAX)
+        return 0;
+    // A directory opens as a stream here that never reaches its end; it is no file.
+    std::error_code error;
+    if (std::filesystem::is_directory(hostPath(path), error))
         return 0;
     std::FILE* file = openUninheritedFile(hostPath(path), openMode);
     if (!file)

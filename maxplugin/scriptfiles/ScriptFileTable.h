@@ -20,8 +20,8 @@ public:
     ScriptFileTable& operator=(const ScriptFileTable&) = delete;
 
     // mode is a standard open mode: "r", "w" or "a", then at most one each of "+", "b"
-    // and "t". A handle, or 0 when the mode is not one of those or the file cannot be
-    // opened.
+    // and "t". A handle, or 0 when the mode is not one of those, the path names a
+    // directory or the file cannot be opened.
     int32_t fopen(const std::string& path, const std::string& mode);
     // 0 for the handle 0 (nothing is done) and when the stream closes; -1 when closing
     // fails or the handle is unknown.

@@ -169,7 +169,7 @@ TEST_F(ScriptFileTableTest, HandlesAreNeverZeroOrReused)
     EXPECT_NE(second, first);
 }
 
-TEST_F(ScriptFileTableTest, OnlyStandardModesOpen)
+TEST_F(ScriptFileTableTest, OnlyStandardModesOpenAndOnlyFiles)
 {
     const std::string path = m_dir.file("m.bin");
     writeFileBytes(path, {7});
@@ -179,6 +179,7 @@ TEST_F(ScriptFileTableTest, OnlyStandardModesOpen)
         EXPECT_NE(m_files.fopen(path, mode), 0) << mode;
     EXPECT_EQ(readFileBytes(path), (std::vector<uint8_t>{7}));
     EXPECT_EQ(m_files.fopen(m_dir.file("missing/f.bin"), "wb"), 0);
+    EXPECT_EQ(m_files.fopen(m_dir.path().string(), "r"), 0);
 }
 
 TEST_F(ScriptFileTableTest, ReadingAfterWritingOnOneStreamSeesTheBytes)
