@@ -20,7 +20,7 @@ void importMeshFileCall(ScriptCall& call)
     call.returnNode(host ? importMeshFile(*host, call.text(0), call.integer(1), call.real(2), std::cout) : nullptr);
 }
 
-// The one place that maps function ids to their implementations; null: not built yet.
+// The one place that maps function ids to their implementations.
 constexpr std::array<ScriptFunction, kQornOpsFunctionCount> kImplementations = {
     importMeshFileCall,  // 0 importMeshFile
     saveMaterialCall,  // 1 saveMaterial
@@ -78,10 +78,7 @@ int dispatchQornOps(int functionId, ScriptValue& result, std::span<const ScriptV
     const ScriptFunctionDef* function = findQornOpsFunction(functionId);
     if (!function || !argumentsFit(*function, arguments))
         return kDispatchNoSuchFunction;
-    const ScriptFunction implementation = kImplementations[static_cast<size_t>(functionId)];
-    if (!implementation)
-        return kDispatchNotBuilt;
     ScriptCall call(arguments, result);
-    implementation(call);
+    kImplementations[static_cast<size_t>(functionId)](call);
     return kDispatchDone;
 }

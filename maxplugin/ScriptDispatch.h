@@ -33,6 +33,5 @@ private:
 
 // Calls the function of that id. kDispatchDone when it ran; kDispatchNoSuchFunction for
 // an id outside 0-36 or arguments that do not match the table (count or types), with
-// the result untouched; kDispatchNotBuilt, result untouched, for a function that has no
-// implementation yet.
+// the result untouched.
 int dispatchQornOps(int functionId, ScriptValue& result, std::span<const ScriptValue> arguments);

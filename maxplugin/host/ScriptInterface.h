@@ -71,7 +71,6 @@ struct ScriptEnumDef
 // What the dispatch returns.
 constexpr int kDispatchDone = 1;
 constexpr int kDispatchNoSuchFunction = -1;  // also for arguments that do not fit the table
-constexpr int kDispatchNotBuilt = 0;         // the function exists but has no implementation yet
 
 class ScriptInterface
 {

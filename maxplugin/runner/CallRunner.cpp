@@ -76,8 +76,6 @@ int runCalls(std::istream& input, ScriptInterface& scriptInterface, const InMemo
                 list.push_back(materialJson(*material));
             json["materials"] = std::move(list);
         }
-        if (status == kDispatchNotBuilt)
-            errors << "maxbridge-run: line " << number << ": function " << call.functionId << " is not built yet\n";
         output << json.dump(-1, ' ', false, RunnerJson::error_handler_t::replace) << std::endl;
     }
     return kRunOk;
