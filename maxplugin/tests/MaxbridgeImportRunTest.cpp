@@ -62,9 +62,15 @@ const json& childNamed(const json& node, const std::string& name)
 void expectLodMatches(const DecodedStaticMesh& file, const DecodedLod& lod, int firstMaterial, const json& lodNode,
                       float scale, size_t uvSets)
 {
-    const size_t normalOffset = file.elements[1].offset;
-    const size_t blendOffset = file.elements[2].offset;
-    const size_t uvOffset = file.elements[3].offset;
+    auto offsetOf = [&](uint8_t usage) {
+        for (const VertexElement& element : file.elements)
+            if (element.usage == usage)
+                return size_t(element.offset);
+        return size_t(0);
+    };
+    const size_t normalOffset = offsetOf(UsageNormal);
+    const size_t blendOffset = offsetOf(UsageBlendIndices);
+    const size_t uvOffset = offsetOf(UsageTexCoord);
     std::map<std::string, size_t> facesSeen;
     int materialNumber = firstMaterial;
     for (const DecodedMaterial& material : lod.materials)
