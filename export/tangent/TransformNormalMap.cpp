@@ -31,8 +31,9 @@ NormalFrameVertex frameVertex(const ExportVertex& vertex)
     NormalFrameVertex out;
     out.normal = vertex.normal;
     out.binormal = vertex.binormal;
-    // Recomputed from the other two, so the frame stays right-handed whatever the mender
-    // stored.
+    // Recomputed from the other two rather than taken from the mender, so every frame is
+    // right-handed: texels an object-space map gives a mirrored UV island cannot be shared
+    // with its twin anyway.
     out.tangent = vertex.binormal.cross(vertex.normal);
     out.uv = vertex.uv[0];
     return out;
