@@ -578,7 +578,8 @@ void SceneParse::addInfluenceLink(UtilMeshNode* meshNode, const std::vector<Scen
 }
 
 // Influence objects are appended in the file's order, so the bone indices of the skin
-// records index the mesh node's influence list. Names match ignoring case.
+// records index the mesh node's influence list. Names match ignoring case. A path that
+// is not found keeps its slot, empty, so the indices after it still name their bones.
 void SceneParse::performInfluenceLink()
 {
     COOK_LOG_DEBUG << "performInfluenceLink()";
@@ -594,10 +595,11 @@ void SceneParse::performInfluenceLink()
                 if (!node)
                     break;
             }
-            if (node)
-                m_linkMeshes[link]->addInfluenceObject(node);
-            else
+            if (!node)
+            {
                 COOK_LOG_WARNING << "BONE NOT FOUND! ";
+            }
+            m_linkMeshes[link]->addInfluenceObject(node);
         }
     }
 }

@@ -5,13 +5,14 @@
 UtilGeometryNode::~UtilGeometryNode()
 {
     for (SceneNode* node : m_influenceObjects)
-        node->release();
+        if (node)
+            node->release();
 }
 
 size_t UtilGeometryNode::addInfluenceObject(SceneNode* node)
 {
-    COOK_ASSERT(node != nullptr);
-    node->addRef();
+    if (node)
+        node->addRef();
     m_influenceObjects.push_back(node);
     return m_influenceObjects.size() - 1;
 }
@@ -27,6 +28,7 @@ void UtilGeometryNode::setInfluenceObject(size_t index, SceneNode* node)
     COOK_ASSERT(index < m_influenceObjects.size());
     COOK_ASSERT(node != nullptr);
     node->addRef();
-    m_influenceObjects[index]->release();
+    if (m_influenceObjects[index])
+        m_influenceObjects[index]->release();
     m_influenceObjects[index] = node;
 }

@@ -291,6 +291,12 @@ TEST(SceneGraph, InfluenceObjectsAreCounted)
     EXPECT_EQ(mesh->addInfluenceObject(bone), 1u);
     EXPECT_EQ(bone->getRefCount(), 3);
     EXPECT_EQ(mesh->getInfluenceObject(1), bone);
+    // An empty slot holds no reference; filling it takes one.
+    EXPECT_EQ(mesh->addInfluenceObject(nullptr), 2u);
+    EXPECT_EQ(mesh->getInfluenceObject(2), nullptr);
+    mesh->setInfluenceObject(2, bone);
+    EXPECT_EQ(bone->getRefCount(), 4);
+    mesh->addInfluenceObject(nullptr);
     mesh->release();
     EXPECT_EQ(bone->getRefCount(), 1);
     bone->release();

@@ -283,7 +283,7 @@ TEST(SceneParse, SkinsLinkToTheirBonesInFileOrder)
 {
     RMesh skin = triangle();
     skin.m_skinWeights = {{{0, 1, 0}, {1, 0, 0, 0}, {0.5f, 0.5f, 0, 0}}, {{0, 0, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}}};
-    skin.m_influenceNames = {"ROOT|Hip", "root|hip|knee", "root|nothing"};
+    skin.m_influenceNames = {"ROOT|Hip", "root|nothing", "root|hip|knee"};
     SceneFileWriter writer;
     writer.addMesh(skin);
     writer.addTransform("root");
@@ -295,9 +295,11 @@ TEST(SceneParse, SkinsLinkToTheirBonesInFileOrder)
     SceneNode* root = child(reader.getScene().getRoot(), 0);
     auto* body = exactKind<UtilMeshNode>(child(child(root, 0), 0));
     ASSERT_NE(body, nullptr);
-    ASSERT_EQ(body->getInfluenceObjectCount(), 2u); // the missing bone is skipped
+    // The missing bone keeps its slot, empty, so bone index 2 still names the knee.
+    ASSERT_EQ(body->getInfluenceObjectCount(), 3u);
     EXPECT_EQ(body->getInfluenceObject(0), child(root, 1));
-    EXPECT_EQ(body->getInfluenceObject(1), child(child(root, 1), 0));
+    EXPECT_EQ(body->getInfluenceObject(1), nullptr);
+    EXPECT_EQ(body->getInfluenceObject(2), child(child(root, 1), 0));
 
     // Vertex 1 (1, 0, 0) has no skin record: a zero-weight one keeps the indices aligned.
     const VertexBuffer& vb = vertices(body->getMesh());
