@@ -182,7 +182,7 @@ bool writeCharacter(const std::filesystem::path& root)
         const RMesh part = makeBoxMesh(center, Vector3(0.1f, 0.12f, 0.1f), 0);
         appendMesh(body, part);
         for (const Vector3& position : part.m_verts)
-            body.m_skinWeights.push_back({position, {j, 0, 0, 0}, {1.0f, 0, 0, 0}});
+            body.m_skinWeights.push_back({position, {j, -1, -1, -1}, {1.0f, 0, 0, 0}});
         body.m_influenceNames.push_back(jointPath("root_skinnedMesh|skeleton", j));
     }
     scene.addMesh(body);

@@ -31,4 +31,6 @@ struct ExportVertex
     int32_t skinPart = 0;
     // Index 0: the part (or the first bone); index 2: 1 when the tangent frame is mirrored.
     std::array<int32_t, 4> blendIndices = {-1, 0, 0, 0};
+    // Skinned: the weights of the first and second bone (blend indices 0 and 1).
+    std::array<float, 2> blendWeights = {-1.0f, 0.0f};
 };

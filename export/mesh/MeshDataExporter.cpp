@@ -1,10 +1,12 @@
 #include "export/mesh/MeshDataExporter.h"
 
 #include "export/mesh/AlphaSortedCopies.h"
+#include "export/mesh/AppendBytes.h"
 #include "export/mesh/BundledMeshDataExporter.h"
 #include "export/mesh/ExportErrorList.h"
 #include "export/mesh/ExportType.h"
 #include "export/mesh/NonFiniteValues.h"
+#include "export/mesh/SkinnedMeshDataExporter.h"
 #include "export/mesh/StaticMeshDataExporter.h"
 #include "export/mesh/TriangleCleanup.h"
 #include "export/mesh/VertexWeld.h"
@@ -88,13 +90,6 @@ bool usedValuesFinite(const UtilMeshNode& node, const VertexBuffer& vertices, co
     return values.report((named ? "Mesh " + mesh->getName() + " of node " : "Mesh node ") + node.getName());
 }
 
-template <typename T>
-void appendValue(std::vector<uint8_t>& out, const T& value)
-{
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    out.insert(out.end(), bytes, bytes + sizeof(T));
-}
-
 } // namespace
 
 bool MeshDataExporter::MaterialOrder::operator()(const Material* a, const Material* b) const
@@ -113,6 +108,10 @@ MeshDataExporter::MeshDataExporter(std::string scenePath, bool shadowBlock)
 bool MeshDataExporter::exportLod(SceneNode* lodNode, int lod, int geom)
 {
     return build(lodNode, lod, geom) && !m_nonFiniteInput;
+}
+
+void MeshDataExporter::attachMaterials(MeshMaterialExporter&, int)
+{
 }
 
 int MeshDataExporter::processNode(SceneNode* node, const Matrix& transform, int parentPart, MaterialMap& materials)
@@ -186,84 +185,21 @@ int MeshDataExporter::processMesh(UtilMeshNode& node, const Matrix& transform, i
     const int partIndex = m_currentPart;
     m_parts.emplace_back();
 
-    const SceneMesh* mesh = node.getMesh();
-    const Geometry* geometry = mesh ? mesh->getGeometry() : nullptr;
-    const VertexBuffer* vertices = geometry ? geometry->getVertexBuffer() : nullptr;
-    const PrimitiveBuffer* primitives = geometry ? geometry->getPrimitiveBuffer() : nullptr;
-    if (vertices && vertices->getNormalCount() > 0)
+    const MeshBuffers buffers = meshBuffers(node);
+    if (buffers.vertices && buffers.vertices->getNormalCount() > 0)
         m_hasNormals = true;
     COOK_LOG_INFO << " PartIndex:" << partIndex << " MeshNodeName:" << node.getName()
-                  << " numVers:" << (vertices ? vertices->getVertexCount() : 0);
-    if (!vertices || !primitives)
-    {
-        COOK_LOG_WARNING << "Mesh node " << node.getName() << " has no vertex or primitive buffer";
-    }
+                  << " numVers:" << (buffers.vertices ? buffers.vertices->getVertexCount() : 0);
 
-    static const std::vector<PrimitiveGroup> noGroups;
     Material* lastMaterial = nullptr;
-    std::vector<int> corners;
-    std::vector<bool> usedVertices(vertices ? vertices->getVertexCount() : 0);
-    size_t usedUvSets = 0;
-    for (const PrimitiveGroup& group : mesh ? mesh->getPrimitiveGroups() : noGroups)
+    UsedVertices used;
+    for (const PrimitiveGroup& group : buffers.groups())
     {
-        Material* material = group.getMaterial();
-        lastMaterial = material;
-        if (!vertices || !primitives)
-            continue;
-        if (!material)
-        {
-            COOK_LOG_WARNING << "Primitive group without a material in mesh node " << node.getName() << " skipped";
-            continue;
-        }
-        if (!material->isFromMaterialFile())
-        {
-            if (material->getName() == "locator")
-                continue;
-            const char* reason = material->getName() == "lambert1"
-                                     ? "- Use of Maya default material lambert1, check your model."
-                                     : "- Check spelling of nonvis node.";
-            addError(formatString("Unsupported shader material used %s. \nPossible reasons:\n%s",
-                                  material->getName().c_str(), reason));
-            COOK_LOG_WARNING << "Non Hw shader material " << material->getName();
-            continue;
-        }
-        size_t uvSets = vertices->getUvSetCount();
-        if (uvSets > ExportVertex::kUvSets)
-        {
-            COOK_LOG_WARNING << "Mesh node " << node.getName() << " has " << uvSets << " UV sets; only the first "
-                             << ExportVertex::kUvSets << " are exported";
-            uvSets = ExportVertex::kUvSets;
-        }
-        m_uvSetCount = std::max(m_uvSetCount, static_cast<uint32_t>(uvSets));
-        usedUvSets = std::max(usedUvSets, uvSets);
-        VertexList& list = materials[material];
-        // Every primitive becomes a fan around its first corner.
-        for (int primitive : group.getPrimitives())
-        {
-            if (primitive < 0 || static_cast<size_t>(primitive) >= primitives->getPrimitiveCount())
-                continue;
-            primitives->getPrimitive(static_cast<size_t>(primitive), corners);
-            const bool valid = std::all_of(corners.begin(), corners.end(), [&](int c) {
-                return c >= 0 && static_cast<size_t>(c) < vertices->getVertexCount();
-            });
-            if (!valid)
-            {
-                COOK_LOG_WARNING << "Primitive " << primitive << " of mesh node " << node.getName()
-                                 << " names a vertex the mesh does not have; skipped";
-                continue;
-            }
-            for (size_t k = 1; k + 1 < corners.size(); ++k)
-            {
-                for (size_t c : {size_t(0), k, k + 1})
-                {
-                    list.push_back(makeVertex(node, *vertices, static_cast<size_t>(corners[c]), uvSets));
-                    usedVertices[static_cast<size_t>(corners[c])] = true;
-                }
-            }
-        }
+        lastMaterial = group.getMaterial();
+        if (buffers.complete() && isExportedMaterial(node, group.getMaterial(), "- Check spelling of nonvis node."))
+            addGroupCorners(node, buffers, group, materials[group.getMaterial()], used);
     }
-    if (vertices && !usedValuesFinite(node, *vertices, usedVertices, usedUvSets))
-        m_nonFiniteInput = true;
+    checkUsedValues(node, buffers, used);
 
     MeshPart& part = m_parts[static_cast<size_t>(partIndex)];
     part.transform = transform;
@@ -272,6 +208,94 @@ int MeshDataExporter::processMesh(UtilMeshNode& node, const Matrix& transform, i
     part.material = lastMaterial;
     part.name = node.getName();
     return partIndex;
+}
+
+const std::vector<PrimitiveGroup>& MeshDataExporter::MeshBuffers::groups() const
+{
+    static const std::vector<PrimitiveGroup> noGroups;
+    return mesh ? mesh->getPrimitiveGroups() : noGroups;
+}
+
+MeshDataExporter::MeshBuffers MeshDataExporter::meshBuffers(const UtilMeshNode& node)
+{
+    MeshBuffers buffers;
+    buffers.mesh = node.getMesh();
+    const Geometry* geometry = buffers.mesh ? buffers.mesh->getGeometry() : nullptr;
+    buffers.vertices = geometry ? geometry->getVertexBuffer() : nullptr;
+    buffers.primitives = geometry ? geometry->getPrimitiveBuffer() : nullptr;
+    if (!buffers.complete())
+    {
+        COOK_LOG_WARNING << "Mesh node " << node.getName() << " has no vertex or primitive buffer";
+    }
+    return buffers;
+}
+
+bool MeshDataExporter::isExportedMaterial(const UtilMeshNode& node, const Material* material,
+                                          const char* spellingReason) const
+{
+    if (!material)
+    {
+        COOK_LOG_WARNING << "Primitive group without a material in mesh node " << node.getName() << " skipped";
+        return false;
+    }
+    if (material->isFromMaterialFile())
+        return true;
+    if (material->getName() == "locator")
+        return false;
+    const char* reason =
+        material->getName() == "lambert1" ? "- Use of Maya default material lambert1, check your model." : spellingReason;
+    addError(formatString("Unsupported shader material used %s. \nPossible reasons:\n%s", material->getName().c_str(),
+                          reason));
+    COOK_LOG_WARNING << "Non Hw shader material " << material->getName();
+    return false;
+}
+
+void MeshDataExporter::addGroupCorners(const UtilMeshNode& node, const MeshBuffers& buffers,
+                                       const PrimitiveGroup& group, VertexList& list, UsedVertices& used)
+{
+    const VertexBuffer& vertices = *buffers.vertices;
+    const PrimitiveBuffer& primitives = *buffers.primitives;
+    size_t uvSets = vertices.getUvSetCount();
+    if (uvSets > ExportVertex::kUvSets)
+    {
+        COOK_LOG_WARNING << "Mesh node " << node.getName() << " has " << uvSets << " UV sets; only the first "
+                         << ExportVertex::kUvSets << " are exported";
+        uvSets = ExportVertex::kUvSets;
+    }
+    m_uvSetCount = std::max(m_uvSetCount, static_cast<uint32_t>(uvSets));
+    used.uvSets = std::max(used.uvSets, uvSets);
+    used.vertices.resize(vertices.getVertexCount());
+    // Every primitive becomes a fan around its first corner.
+    std::vector<int> corners;
+    for (int primitive : group.getPrimitives())
+    {
+        if (primitive < 0 || static_cast<size_t>(primitive) >= primitives.getPrimitiveCount())
+            continue;
+        primitives.getPrimitive(static_cast<size_t>(primitive), corners);
+        const bool valid = std::all_of(corners.begin(), corners.end(), [&](int c) {
+            return c >= 0 && static_cast<size_t>(c) < vertices.getVertexCount();
+        });
+        if (!valid)
+        {
+            COOK_LOG_WARNING << "Primitive " << primitive << " of mesh node " << node.getName()
+                             << " names a vertex the mesh does not have; skipped";
+            continue;
+        }
+        for (size_t k = 1; k + 1 < corners.size(); ++k)
+        {
+            for (size_t c : {size_t(0), k, k + 1})
+            {
+                list.push_back(makeVertex(node, vertices, static_cast<size_t>(corners[c]), uvSets));
+                used.vertices[static_cast<size_t>(corners[c])] = true;
+            }
+        }
+    }
+}
+
+void MeshDataExporter::checkUsedValues(const UtilMeshNode& node, const MeshBuffers& buffers, const UsedVertices& used)
+{
+    if (buffers.vertices && !usedValuesFinite(node, *buffers.vertices, used.vertices, used.uvSets))
+        m_nonFiniteInput = true;
 }
 
 ExportVertex MeshDataExporter::makeBaseVertex(const VertexBuffer& vertices, size_t vertexIndex,
@@ -440,15 +464,15 @@ void MeshDataExporter::writeVertices(std::span<const ExportVertex> vertices, std
         std::swap(order[0], order[1]);
     for (const ExportVertex& v : vertices)
     {
-        appendValue(out, v.position);
+        appendBytes(out, v.position);
         // Without normals the slot stays, zero, so the stride holds.
-        appendValue(out, m_hasNormals ? v.normal : Vector3());
+        appendBytes(out, m_hasNormals ? v.normal : Vector3());
         for (int32_t index : v.blendIndices)
             out.push_back(static_cast<uint8_t>(index));
         for (uint32_t s = 0; s < sets; ++s)
-            appendValue(out, v.uv[order[s]]);
+            appendBytes(out, v.uv[order[s]]);
         if (m_hasTangents)
-            appendValue(out, v.tangent);
+            appendBytes(out, v.tangent);
     }
 }
 
@@ -472,6 +496,8 @@ std::unique_ptr<MeshDataExporter> newMeshDataExporter(const std::string& scenePa
     case ExportType::BundledMesh:
     case ExportType::MeshParticleMesh:
         return std::make_unique<BundledMeshDataExporter>(scenePath, shadowBlock);
+    case ExportType::SkinnedMesh:
+        return std::make_unique<SkinnedMeshDataExporter>(scenePath, shadowBlock);
     default:
         return nullptr;
     }

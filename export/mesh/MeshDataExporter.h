@@ -14,7 +14,11 @@
 #include <vector>
 
 class Material;
+class MeshMaterialExporter;
 class OutStream;
+class PrimitiveBuffer;
+class PrimitiveGroup;
+class SceneMesh;
 class SceneNode;
 class UtilMeshNode;
 class VertexBuffer;
@@ -49,6 +53,10 @@ public:
     // or the walk met a value it uses that is not finite (the reason is in the error list).
     bool exportLod(SceneNode* lodNode, int lod, int geom);
 
+    // Hands over the LOD's material exporter once it exists; the kinds that work on the
+    // materials' files (the skinned kind's normal maps) override it.
+    virtual void attachMaterials(MeshMaterialExporter& materials, int lod);
+
     // The vertices in the raw layout of the declaration; until the tangents exist (the
     // layout handed to the tangent generator) without the tangent.
     virtual void writeVertices(std::span<const ExportVertex> vertices, std::vector<uint8_t>& out) const;
@@ -66,6 +74,7 @@ public:
     const std::vector<VertexElement>& getDeclaration() const { return m_declaration; }
     uint32_t getStride() const { return m_stride; }
     int32_t getPrimitiveType() const { return m_primitiveType; }
+    const std::string& getScenePath() const { return m_scenePath; }
 
 protected:
     // scenePath names the lightmap sample files; exporters of shadow blocks make none.
@@ -81,9 +90,38 @@ protected:
     // without normals) and the UV sets the corner has.
     ExportVertex makeBaseVertex(const VertexBuffer& vertices, size_t vertexIndex, size_t uvSetCount) const;
 
+    // The buffers of a mesh node; a node missing one is logged.
+    struct MeshBuffers
+    {
+        const SceneMesh* mesh = nullptr;
+        const VertexBuffer* vertices = nullptr;
+        const PrimitiveBuffer* primitives = nullptr;
+        bool complete() const { return vertices && primitives; }
+        const std::vector<PrimitiveGroup>& groups() const;  // none without a mesh
+    };
+    static MeshBuffers meshBuffers(const UtilMeshNode& node);
+    // What a mesh node's exported groups read: its vertices and UV sets.
+    struct UsedVertices
+    {
+        std::vector<bool> vertices;  // by vertex index
+        size_t uvSets = 0;
+    };
+
     // The node walk: returns the part index the node made, or -1. Values it uses that are
     // not finite are reported per node and set m_nonFiniteInput.
     int processNode(SceneNode* node, const Matrix& transform, int parentPart, MaterialMap& materials);
+    // Whether a primitive group with this material is exported: it must be one the
+    // material file defines. Others are reported (with spellingReason as the hint for
+    // names other than "lambert1"), except the silent "locator".
+    bool isExportedMaterial(const UtilMeshNode& node, const Material* material, const char* spellingReason) const;
+    // Appends the group's primitives, each as a fan of triangle corners made by
+    // makeVertex, raises the UV set count to the mesh's and notes what the corners read.
+    // buffers: complete.
+    void addGroupCorners(const UtilMeshNode& node, const MeshBuffers& buffers, const PrimitiveGroup& group,
+                         VertexList& list, UsedVertices& used);
+    // Reports the mesh node's used values that are not finite (once per node) and then
+    // sets m_nonFiniteInput.
+    void checkUsedValues(const UtilMeshNode& node, const MeshBuffers& buffers, const UsedVertices& used);
     // Removes degenerate and duplicate triangles, then lists the materials that keep
     // triangles: opaque ones first, those named "Alpha..." last, each group in map order.
     void sortMaterials(MaterialTable& table, MaterialMap& materials) const;
@@ -115,6 +153,8 @@ protected:
     void addElement(uint8_t type, uint8_t usage, uint8_t usageIndex = 0);
     // The UV sets the declaration holds.
     uint32_t declaredUvSets() const;
+    // The UV pairs the raw layout holds, from offset 28 on.
+    virtual uint32_t rawUvSets() const { return declaredUvSets(); }
 
     const std::string m_scenePath;
     const bool m_shadowBlock;
@@ -139,7 +179,7 @@ private:
 };
 
 // The exporter of the current export type's kind, not built yet (it writes an empty LOD
-// block); null for kinds this build cannot export.
+// block); null for skeleton and animation scenes.
 std::unique_ptr<MeshDataExporter> newMeshDataExporter(const std::string& scenePath, bool shadowBlock);
 
 // The exporter of the current export type's kind for the LOD node, built; null when the

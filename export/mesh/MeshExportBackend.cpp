@@ -13,26 +13,28 @@
 #include "foundation/Log.h"
 #include "scene/SceneNode.h"
 
+#include <cassert>
+
 namespace
 {
 
-// Exports the mesh kinds whose data exporters this build has (static, bundled and
-// particle meshes); LODs of the other kinds fail with a text that says so.
+// Exports the four mesh kinds through their data exporters.
 class KindMeshExportBackend : public MeshExportBackend
 {
 public:
     bool exportLod(Scene&, const std::string& scenePath, SceneNode* lodNode, int geom, int lod,
                    std::vector<MeshPart>& parts) override
     {
+        // The driver exports LODs of the mesh kinds only, and each has its exporter.
         std::unique_ptr<MeshDataExporter> data = newMeshDataExporter(scenePath, false);
-        if (!data)
-            return unavailable("lod" + std::to_string(lod) + " of geom" + std::to_string(geom) + " not exported");
+        assert(data);
         if (!data->exportLod(lodNode, lod, geom))
             return false;
         parts = data->getParts();
         std::unique_ptr<MeshMaterialExporter> materials = MeshMaterialExporter::create(data->getDrawRecords());
         if (!materials)
             return false;
+        data->attachMaterials(*materials, lod);
         if (m_lods.size() <= size_t(geom))
             m_lods.resize(size_t(geom) + 1);
         if (m_lods[size_t(geom)].size() <= size_t(lod))
@@ -85,12 +87,6 @@ private:
         std::unique_ptr<MeshDataExporter> data;
         std::unique_ptr<MeshMaterialExporter> materials;
     };
-
-    static bool unavailable(const std::string& what)
-    {
-        return failExport(std::string("no mesh data exporter for ") + exportTypeName(getExportType()) + " yet: " +
-                          what);
-    }
 
     static bool hasShadowNode(const ShadowNodeTable& shadowNodes)
     {

@@ -43,7 +43,7 @@ bool MeshDataExporter::addTangentSpace(VertexList& vertices, std::vector<uint32_
         std::memcpy(&tagged[i * taggedStride + rawStride], &source, sizeof(source));
     }
 
-    const uint32_t sets = declaredUvSets();
+    const uint32_t sets = rawUvSets();
     RawVertexLayout layout;
     layout.stride = static_cast<uint32_t>(taggedStride);
     layout.positionOffset = 0;

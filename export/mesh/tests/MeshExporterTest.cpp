@@ -313,14 +313,15 @@ TEST(MeshExporter, FailedCollisionRecordLeavesNoCollisionFileNorManifest)
     EXPECT_TRUE(backend.templates.empty());
 }
 
-TEST(MeshExporter, MeshScenesStopCleanlyWithoutMeshDataExporters)
+TEST(MeshExporter, MeshScenesStopCleanlyWhenALodFails)
 {
+    // A skinned mesh without a skeleton anywhere above its LOD node.
     testsupport::TempDir dir(true);
     const auto reader =
         loadScene(meshScene("root_skinnedMesh", {"geom0", "geom0|lod0", "geom0|lod0|box"}), dir.file("crate.scene"));
     EXPECT_FALSE(exportScene(reader->getScene(), dir.file("crate.scene"), ProgressCallback(), -1));
     EXPECT_EQ(getExportErrorList(),
-              ExportErrorList{"no mesh data exporter for skinnedMesh yet: lod0 of geom0 not exported"});
+              ExportErrorList{"Skeleton not found, parentName:" + reader->getScene().getRoot()->getName()});
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("meshes")));
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("meshes")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("crate.nfo")));

@@ -21,9 +21,9 @@
 #include <vector>
 
 // One mesh: vertex i has position i, normal i (when there are normals), uv i of each
-// set, colour i (when there are colours) and is bound wholly to the mesh node's
-// influence object bones[i] (when there are bones); each group draws its primitives
-// (corner lists) with its material.
+// set, colour i (when there are colours) and either is bound wholly to the mesh node's
+// influence object bones[i] (when there are bones) or has skin record i (when there
+// are skin records); each group draws its primitives (corner lists) with its material.
 struct TestMesh
 {
     std::vector<Vector3> positions;
@@ -32,6 +32,7 @@ struct TestMesh
     std::vector<Color4> colors;
     std::vector<int> bones;
     std::vector<std::pair<Material*, std::vector<std::vector<int>>>> groups;
+    std::vector<BlendWeight> skin;  // bone indices name influences; an influence may be null (an empty slot)
 };
 
 class TestScene
@@ -60,6 +61,18 @@ public:
         UtilTransformNode* node = new UtilTransformNode();
         node->setName(name);
         node->setLocalMatrix(local);
+        return attach(parent, node);
+    }
+
+    // A skeleton joint with "anim_export" set, resting at key 0.
+    UtilJointNode* boneJoint(SceneNode* parent, const std::string& name, const Vector3& position = Vector3(),
+                         const Quaternion& rotation = Quaternion())
+    {
+        UtilJointNode* node = new UtilJointNode();
+        node->setName(name);
+        node->setAttribute("anim_export", AttributeValue(true));
+        bool added = false;
+        node->addKey(0, rotation, position, added);
         return attach(parent, node);
     }
 
@@ -112,6 +125,9 @@ public:
             vertices->addColor(c.r, c.g, c.b, c.a);
         for (int bone : data.bones)
             vertices->addBlendWeight(1, 0, 0, 0, bone, 0, 0, 0);
+        for (const BlendWeight& w : data.skin)
+            vertices->addBlendWeight(w.m_weights[0], w.m_weights[1], w.m_weights[2], w.m_weights[3], w.m_bones[0],
+                                     w.m_bones[1], w.m_bones[2], w.m_bones[3]);
         for (size_t i = 0; i < data.positions.size(); ++i)
         {
             Vertex vertex;
@@ -120,7 +136,7 @@ public:
                 vertex.setNormal(static_cast<int>(i));
             if (!data.colors.empty())
                 vertex.setColor(static_cast<int>(i));
-            if (!data.bones.empty())
+            if (!data.bones.empty() || !data.skin.empty())
                 vertex.setBlendWeight(static_cast<int>(i));
             for (size_t set = 0; set < data.uvSets.size(); ++set)
                 vertex.setUv(set, static_cast<int>(i));
