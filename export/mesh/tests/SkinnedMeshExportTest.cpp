@@ -23,32 +23,19 @@ struct SkinBone
 };
 
 // A skinned mesh file of one geom with one LOD, read back field by field.
-struct DecodedSkinnedMesh
+struct DecodedSkinnedMesh : DecodedMeshHead
 {
-    uint32_t version = 0;
-    std::vector<VertexElement> elements;
-    int32_t stride = 0;
-    std::vector<uint8_t> vertexData;
-    std::vector<uint16_t> indices;
     Vector3 boundsMin;
     Vector3 boundsMax;
     std::vector<std::vector<SkinBone>> parts;
     std::vector<DecodedMaterial> materials;
     size_t trailingBytes = 0;
 
-    size_t vertexCount() const { return vertexData.size() / static_cast<size_t>(stride); }
-    template <typename T>
-    T field(size_t vertex, size_t offset) const
-    {
-        T value;
-        std::memcpy(&value, &vertexData.at(vertex * static_cast<size_t>(stride) + offset), sizeof(T));
-        return value;
-    }
     // The first vertex at the position.
     size_t vertexAt(const Vector3& position) const
     {
         for (size_t v = 0; v < vertexCount(); ++v)
-            if (field<Vector3>(v, 0) == position)
+            if (vertexField<Vector3>(v, 0) == position)
                 return v;
         ADD_FAILURE() << "no vertex at " << position.x << " " << position.y << " " << position.z;
         return 0;
@@ -59,33 +46,9 @@ DecodedSkinnedMesh decodeSkinnedMesh(const std::vector<uint8_t>& bytes)
 {
     testsupport::ByteReader in(bytes);
     DecodedSkinnedMesh file;
-    EXPECT_EQ(in.read<uint32_t>(), 0u);
-    file.version = in.read<uint32_t>();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(in.read<uint32_t>(), 0u);
-    EXPECT_EQ(in.read<uint8_t>(), 0u);
-    EXPECT_EQ(in.read<uint32_t>(), 1u);  // geoms
-    EXPECT_EQ(in.read<uint32_t>(), 1u);  // LODs of geom 0
-    const int32_t elements = in.read<int32_t>();
-    for (int32_t e = 0; e < elements; ++e)
-    {
-        VertexElement element;
-        element.stream = in.read<uint16_t>();
-        element.offset = in.read<uint16_t>();
-        element.type = in.read<uint8_t>();
-        element.method = in.read<uint8_t>();
-        element.usage = in.read<uint8_t>();
-        element.usageIndex = in.read<uint8_t>();
-        file.elements.push_back(element);
-    }
-    EXPECT_EQ(in.read<int32_t>(), 4);  // triangle list
-    file.stride = in.read<int32_t>();
-    const uint32_t vertices = in.read<uint32_t>();
-    const std::string data = in.readString(size_t(vertices) * static_cast<size_t>(file.stride));
-    file.vertexData.assign(data.begin(), data.end());
-    const uint32_t indices = in.read<uint32_t>();
-    for (uint32_t i = 0; i < indices; ++i)
-        file.indices.push_back(in.read<uint16_t>());
+    readMeshHead(in, file);
+    EXPECT_EQ(file.lodCounts, std::vector<uint32_t>{1});
+    EXPECT_EQ(file.primitiveType, 4);  // triangle list
     // No word follows the indices: the LOD block starts here.
     file.boundsMin = readVector3(in);
     file.boundsMax = readVector3(in);
@@ -101,22 +64,10 @@ DecodedSkinnedMesh decodeSkinnedMesh(const std::vector<uint8_t>& bytes)
                     value = in.read<float>();
         }
     }
+    // No alpha mode before a material's shader, no bounds after its part words.
     file.materials.resize(in.read<uint32_t>());
     for (DecodedMaterial& material : file.materials)
-    {
-        // No alpha mode before the shader, no bounds after the part words.
-        material.shader = readSizedText(in);
-        material.technique = readSizedText(in);
-        material.textures.resize(static_cast<size_t>(in.read<int32_t>()));
-        for (std::string& texture : material.textures)
-            texture = readSizedText(in);
-        material.baseVertex = in.read<int32_t>();
-        material.startIndex = in.read<uint32_t>();
-        material.indexCount = in.read<uint32_t>();
-        material.vertexCount = in.read<uint32_t>();
-        material.partOffset = in.read<uint32_t>();
-        material.partSize = in.read<uint32_t>();
-    }
+        material = readMaterial(in, false, false);
     file.trailingBytes = in.remaining();
     return file;
 }
@@ -259,13 +210,13 @@ TEST_F(SkinnedMeshExport, OneQuadFileFieldByField)
     const uint8_t localBone[4] = {0, 0, 1, 1};
     for (size_t v = 0; v < 4; ++v)
     {
-        EXPECT_EQ(mesh.field<Vector3>(v, 0), corners[v]);
-        EXPECT_EQ(mesh.field<Vector3>(v, 12), Vector3(0, 1, 0));
-        EXPECT_EQ(mesh.field<float>(v, kWeight), 1.0f);
+        EXPECT_EQ(mesh.vertexField<Vector3>(v, 0), corners[v]);
+        EXPECT_EQ(mesh.vertexField<Vector3>(v, 12), Vector3(0, 1, 0));
+        EXPECT_EQ(mesh.vertexField<float>(v, kWeight), 1.0f);
         // First bone, second bone 0, mirrored frame (the binormal +z opposes normal x tangent).
-        EXPECT_EQ(mesh.field<uint32_t>(v, kIndexWord), localBone[v] | 0x00010000u) << v;
-        EXPECT_EQ(mesh.field<Vector2>(v, kUv), uvs[v]);
-        EXPECT_EQ(mesh.field<Vector3>(v, 40), Vector3(1, 0, 0));
+        EXPECT_EQ(mesh.vertexField<uint32_t>(v, kIndexWord), localBone[v] | 0x00010000u) << v;
+        EXPECT_EQ(mesh.vertexField<Vector2>(v, kUv), uvs[v]);
+        EXPECT_EQ(mesh.vertexField<Vector3>(v, 40), Vector3(1, 0, 0));
     }
     EXPECT_EQ(mesh.indices, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
     EXPECT_EQ(mesh.boundsMin, Vector3(0, 0, 0));
@@ -376,7 +327,7 @@ TEST_F(SkinnedMeshExport, MeshesMergeIntoSkinPartsOnlyForKits)
         // The second mesh's first triangle names local bone 0 of its own part, or the
         // bone after the first mesh's in a shared one.
         const uint8_t expected = c.partBones.size() == 2 ? 0 : static_cast<uint8_t>(c.firstBones);
-        EXPECT_EQ(mesh.field<uint8_t>(mesh.vertexAt(Vector3(0, 0, 2)), kIndexWord), expected);
+        EXPECT_EQ(mesh.vertexField<uint8_t>(mesh.vertexAt(Vector3(0, 0, 2)), kIndexWord), expected);
     }
 }
 
@@ -435,9 +386,9 @@ TEST_F(SkinnedMeshExport, EachCornerFollowsItsTwoStrongestBones)
     for (const Expected& corner : corners)
     {
         const size_t v = mesh.vertexAt(corner.position);
-        EXPECT_EQ(mesh.field<float>(v, kWeight), corner.weight) << v;
-        EXPECT_EQ(mesh.field<uint8_t>(v, kIndexWord), corner.first) << v;
-        EXPECT_EQ(mesh.field<uint8_t>(v, kIndexWord + 1), corner.second) << v;
+        EXPECT_EQ(mesh.vertexField<float>(v, kWeight), corner.weight) << v;
+        EXPECT_EQ(mesh.vertexField<uint8_t>(v, kIndexWord), corner.first) << v;
+        EXPECT_EQ(mesh.vertexField<uint8_t>(v, kIndexWord + 1), corner.second) << v;
     }
 }
 
@@ -484,8 +435,8 @@ TEST_F(SkinnedMeshExport, BadSkinsAreReportedAndWrittenWithBoneZero)
         EXPECT_EQ(file.parts[0].size(), c.partBones[0]);
         // The last triangle's corners name no usable bone: local bone 0 in full.
         const size_t v = file.vertexAt(Vector3(static_cast<float>(c.bones - 1), 0, 0));
-        EXPECT_EQ(file.field<float>(v, kWeight), 1.0f);
-        EXPECT_EQ(file.field<uint16_t>(v, kIndexWord), 0u);
+        EXPECT_EQ(file.vertexField<float>(v, kWeight), 1.0f);
+        EXPECT_EQ(file.vertexField<uint16_t>(v, kIndexWord), 0u);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Reads a static or bundled mesh file back field by field for the tests (ByteReader throws when the
-// bytes end early).
+// Reads mesh files back field by field for the tests (ByteReader throws when the bytes
+// end early): the part every kind shares, and the rest of a static or bundled file.
 
 #include "export/mesh/VertexElement.h"
 #include "foundation/math/Vector2.h"
@@ -40,7 +40,8 @@ struct DecodedLod
     std::vector<DecodedMaterial> materials;
 };
 
-struct DecodedStaticMesh
+// From the header to the index data: the same in every kind.
+struct DecodedMeshHead
 {
     uint32_t version = 0;
     std::vector<uint32_t> lodCounts;
@@ -49,10 +50,6 @@ struct DecodedStaticMesh
     int32_t stride = 0;
     std::vector<uint8_t> vertexData;  // stride bytes per vertex
     std::vector<uint16_t> indices;
-    uint32_t alphaSortDirections = 0;
-    std::vector<DecodedLod> lods;  // geoms outer, LODs inner
-    size_t shadowBlockOffset = 0;  // where the bytes after the material blocks start
-    size_t size = 0;
 
     size_t vertexCount() const { return vertexData.size() / static_cast<size_t>(stride); }
     template <typename T>
@@ -62,6 +59,14 @@ struct DecodedStaticMesh
         std::memcpy(&value, &vertexData.at(vertex * static_cast<size_t>(stride) + offset), sizeof(T));
         return value;
     }
+};
+
+struct DecodedStaticMesh : DecodedMeshHead
+{
+    uint32_t alphaSortDirections = 0;
+    std::vector<DecodedLod> lods;  // geoms outer, LODs inner
+    size_t shadowBlockOffset = 0;  // where the bytes after the material blocks start
+    size_t size = 0;
 };
 
 inline Vector3 readVector3(testsupport::ByteReader& in)
@@ -102,12 +107,8 @@ inline DecodedLod readBundledLodBlock(testsupport::ByteReader& in)
     return lod;
 }
 
-// Bundled files differ in their LOD blocks and have no material bounds.
-inline DecodedStaticMesh decodeMeshFile(const std::vector<uint8_t>& bytes, bool bundled)
+inline void readMeshHead(testsupport::ByteReader& in, DecodedMeshHead& file)
 {
-    testsupport::ByteReader in(bytes);
-    DecodedStaticMesh file;
-    file.size = bytes.size();
     EXPECT_EQ(in.read<uint32_t>(), 0u);
     file.version = in.read<uint32_t>();
     for (int i = 0; i < 3; ++i)
@@ -136,6 +137,41 @@ inline DecodedStaticMesh decodeMeshFile(const std::vector<uint8_t>& bytes, bool 
     const uint32_t indices = in.read<uint32_t>();
     for (uint32_t i = 0; i < indices; ++i)
         file.indices.push_back(in.read<uint16_t>());
+}
+
+// One material of a material block; the alpha mode (static, bundled) and the bounds
+// (static) only where the kind stores them.
+inline DecodedMaterial readMaterial(testsupport::ByteReader& in, bool hasAlphaMode, bool hasBounds)
+{
+    DecodedMaterial material;
+    if (hasAlphaMode)
+        material.alphaMode = in.read<uint32_t>();
+    material.shader = readSizedText(in);
+    material.technique = readSizedText(in);
+    const int32_t textures = in.read<int32_t>();
+    for (int32_t t = 0; t < textures; ++t)
+        material.textures.push_back(readSizedText(in));
+    material.baseVertex = in.read<int32_t>();
+    material.startIndex = in.read<uint32_t>();
+    material.indexCount = in.read<uint32_t>();
+    material.vertexCount = in.read<uint32_t>();
+    material.partOffset = in.read<uint32_t>();
+    material.partSize = in.read<uint32_t>();
+    if (hasBounds)
+    {
+        material.boundsMin = readVector3(in);
+        material.boundsMax = readVector3(in);
+    }
+    return material;
+}
+
+// Bundled files differ in their LOD blocks and have no material bounds.
+inline DecodedStaticMesh decodeMeshFile(const std::vector<uint8_t>& bytes, bool bundled)
+{
+    testsupport::ByteReader in(bytes);
+    DecodedStaticMesh file;
+    file.size = bytes.size();
+    readMeshHead(in, file);
     file.alphaSortDirections = in.read<uint32_t>();
     for (uint32_t count : file.lodCounts)
         for (uint32_t l = 0; l < count; ++l)
@@ -144,27 +180,7 @@ inline DecodedStaticMesh decodeMeshFile(const std::vector<uint8_t>& bytes, bool 
     {
         const uint32_t materials = in.read<uint32_t>();
         for (uint32_t m = 0; m < materials; ++m)
-        {
-            DecodedMaterial material;
-            material.alphaMode = in.read<uint32_t>();
-            material.shader = readSizedText(in);
-            material.technique = readSizedText(in);
-            const int32_t textures = in.read<int32_t>();
-            for (int32_t t = 0; t < textures; ++t)
-                material.textures.push_back(readSizedText(in));
-            material.baseVertex = in.read<int32_t>();
-            material.startIndex = in.read<uint32_t>();
-            material.indexCount = in.read<uint32_t>();
-            material.vertexCount = in.read<uint32_t>();
-            material.partOffset = in.read<uint32_t>();
-            material.partSize = in.read<uint32_t>();
-            if (!bundled)
-            {
-                material.boundsMin = readVector3(in);
-                material.boundsMax = readVector3(in);
-            }
-            lod.materials.push_back(material);
-        }
+            lod.materials.push_back(readMaterial(in, true, !bundled));
     }
     file.shadowBlockOffset = in.position();
     return file;
