@@ -5,6 +5,7 @@
 #include "export/mesh/MaterialDrawRecord.h"
 #include "export/mesh/MeshExportSettings.h"
 #include "export/mesh/TriangleCleanup.h"
+#include "export/tangent/TransformNormalMap.h"
 #include "foundation/FormatString.h"
 #include "foundation/Log.h"
 #include "scene/Material.h"
@@ -28,6 +29,11 @@ void warnAndReport(const std::string& text)
 SkinnedMeshDataExporter::SkinnedMeshDataExporter(std::string scenePath, bool shadowBlock)
     : MeshDataExporter(std::move(scenePath), shadowBlock)
 {
+}
+
+void SkinnedMeshDataExporter::attachMaterials(MeshMaterialExporter& materials, int lod)
+{
+    transformNormalMaps({m_vertices, m_indices, m_primitiveType, m_scenePath}, materials, lod);
 }
 
 bool SkinnedMeshDataExporter::build(SceneNode* lodNode, int, int)

@@ -11,7 +11,7 @@
 // skin parts; each part addresses at most 26 bones through its own palette of local
 // bone indices, and the LOD block gives, per part, each palette bone's skeleton index
 // and inverse bind matrix. The skeleton is the first one found from the LOD node
-// upwards.
+// upwards. The materials' tangent-space normal maps are converted to object space.
 class SkinnedMeshDataExporter : public MeshDataExporter
 {
 public:
@@ -19,6 +19,10 @@ public:
     static constexpr int kMaxPaletteBones = 26;
 
     SkinnedMeshDataExporter(std::string scenePath, bool shadowBlock);
+
+    // LOD 0 converts its materials' normal maps to object space and renames their
+    // entries; the other LODs only rename them, to the maps LOD 0 makes.
+    void attachMaterials(MeshMaterialExporter& materials, int lod) override;
 
     // Final layout: position, normal, first bone's weight (1.0 unless in (0, 1]), the
     // index word (local bone indices in bytes 0 and 1, both cleared when either is

@@ -4,8 +4,9 @@
 
 #include <filesystem>
 
-// The sample soldier of the run command, exported by scenecook as the command runs it.
-TEST(SampleSoldierExport, WritesItsSkinnedMeshAndManifest)
+// The sample soldier of the run command, exported by scenecook as the command runs it:
+// its skinned mesh, its script, and its normal map converted to object space.
+TEST(SampleSoldierExport, WritesItsSkinnedMeshScriptAndObjectSpaceMap)
 {
     testsupport::TempDir dir;
     const testsupport::ProgramResult samples = testsupport::runProgram("samplescenes", {dir.path().string()});
@@ -15,8 +16,13 @@ TEST(SampleSoldierExport, WritesItsSkinnedMeshAndManifest)
     const testsupport::ProgramResult run = testsupport::runProgram("scenecook", {soldier + "soldier.scene"}, soldier);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Skeleton found, node:lod0 parent:root_skinnedMesh"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(soldier + "meshes/soldier.skinnedmesh"));
+    for (const char* file : {"meshes/soldier.skinnedmesh", "Textures/soldier_n_os.dds", "Textures/soldier_n_beforeOL.dds"})
+        EXPECT_TRUE(std::filesystem::exists(soldier + file)) << file;
     EXPECT_FALSE(std::filesystem::exists(soldier + "soldier.errors.txt"));
-    const std::string manifest = testsupport::readFileText(soldier + "soldier.nfo");
-    EXPECT_EQ(manifest.rfind("soldier/meshes/soldier.skinnedmesh\r\n", 0), 0u) << manifest;
+    const std::string script = testsupport::readFileText(soldier + "soldier.con");
+    EXPECT_EQ(script.rfind("GeometryTemplate.create SkinnedMesh soldier\r\n", 0), 0u) << script;
+    // The mesh file names the converted map.
+    EXPECT_EQ(testsupport::readFileText(soldier + "soldier.nfo"),
+              "soldier/meshes/soldier.skinnedmesh\r\nsoldier/soldier.con\r\ntextures/soldier_c.dds\r\n"
+              "textures/soldier_n_os.dds\r\n");
 }
