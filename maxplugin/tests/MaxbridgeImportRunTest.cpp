@@ -59,8 +59,8 @@ const json& childNamed(const json& node, const std::string& name)
 // Every triangle of the file's LOD against the mesh node of its first corner's blend
 // index: each corner's position (scaled, y and z swapped), normal and texture
 // coordinates, in reversed order, and the running material number.
-void expectLodMatches(const DecodedStaticMesh& file, const DecodedLod& lod, int firstMaterial, const json& lodNode,
-                      float scale, size_t uvSets)
+void expectLodMatches(const DecodedMeshHead& file, const std::vector<DecodedMaterial>& materials, int firstMaterial,
+                      const json& lodNode, float scale, size_t uvSets)
 {
     auto offsetOf = [&](uint8_t usage) {
         for (const VertexElement& element : file.elements)
@@ -73,7 +73,7 @@ void expectLodMatches(const DecodedStaticMesh& file, const DecodedLod& lod, int 
     const size_t uvOffset = offsetOf(UsageTexCoord);
     std::map<std::string, size_t> facesSeen;
     int materialNumber = firstMaterial;
-    for (const DecodedMaterial& material : lod.materials)
+    for (const DecodedMaterial& material : materials)
     {
         for (size_t t = 0; t < material.indexCount / 3; ++t)
         {
@@ -163,7 +163,7 @@ TEST(MaxbridgeImportRun, StaticMeshFromScenecook)
     ASSERT_EQ(mesh["maps"].size(), uvSets);
     EXPECT_EQ(mesh["maps"][0]["channel"], 1);
     EXPECT_EQ(mesh["maps"][1]["channel"], 2);
-    expectLodMatches(file, file.lods[0], 0, lod, 2, uvSets);
+    expectLodMatches(file, file.lods[0].materials, 0, lod, 2, uvSets);
 
     // StaticMesh.fx maps every texture but the last (the lightmap) to slots 1, 2, ...
     ASSERT_EQ(full["materials"].size(), 1u);
@@ -227,7 +227,7 @@ TEST(MaxbridgeImportRun, BundledMeshFromScenecook)
     for (const json& node : lod["children"])
         names.push_back(node["name"]);
     EXPECT_EQ(names, json::array({"0", "1", "2"}));
-    expectLodMatches(file, file.lods[0], 0, lod, 1, 1);
+    expectLodMatches(file, file.lods[0].materials, 0, lod, 1, 1);
 
     // One sub-material per material of the file, named after its technique ("Default"
     // for none).
@@ -238,6 +238,60 @@ TEST(MaxbridgeImportRun, BundledMeshFromScenecook)
         const std::string& technique = file.lods[0].materials[m].technique;
         EXPECT_EQ(subs[m]["name"], technique.empty() ? "Default" : technique);
     }
+}
+
+// The sample soldier: its triangles go to the nodes of their first corner's first bone.
+TEST(MaxbridgeImportRun, SkinnedMeshFromScenecook)
+{
+    testsupport::TempDir dir;
+    const testsupport::ProgramResult samples = testsupport::runProgram("samplescenes", {dir.path().string()});
+    ASSERT_EQ(samples.exitCode, 0) << samples.errors;
+    const std::string soldier = dir.file("rawdata/soldier/");
+    const testsupport::ProgramResult cook = testsupport::runProgram("scenecook", {soldier + "soldier.scene"}, soldier);
+    ASSERT_EQ(cook.exitCode, 0) << cook.output;
+    const std::string meshPath = soldier + "meshes/soldier.skinnedmesh";
+
+    // The head, then the one LOD block (bounds, skin parts of bone ids and matrices)
+    // and its materials, which carry no alpha mode and no bounds.
+    const std::vector<uint8_t> bytes = testsupport::readFileBytes(meshPath);
+    testsupport::ByteReader in(bytes);
+    DecodedMeshHead file;
+    readMeshHead(in, file);
+    ASSERT_EQ(file.lodCounts, std::vector<uint32_t>{1});
+    in.readString(24);
+    const uint32_t parts = in.read<uint32_t>();
+    std::string boneLines;
+    for (uint32_t p = 0; p < parts; ++p)
+    {
+        const uint32_t bones = in.read<uint32_t>();
+        boneLines += "    part" + std::to_string(p) + "_numBones: " + std::to_string(bones) + " // @" +
+                     std::to_string(in.position()) + "\n";
+        for (uint32_t b = 0; b < bones; ++b)
+        {
+            boneLines += "       " + std::to_string(b) + "_bnIndex: " + std::to_string(in.read<int32_t>()) + "\n";
+            in.readString(64);
+        }
+    }
+    std::vector<DecodedMaterial> materials(in.read<uint32_t>());
+    for (DecodedMaterial& material : materials)
+        material = readMaterial(in, false, false);
+    ASSERT_EQ(in.remaining(), 0u);
+
+    std::string output;
+    const std::vector<json> lines = runLines(dir, importCall(meshPath, 0, 1), &output);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(output.find(" numUvChans: 1\n" + boneLines + "\n{\"id\":0,"), std::string::npos) << output;
+    const json& lod = childNamed(childNamed(lines[0]["result"], "geom0"), "lod0");
+    EXPECT_GE(lod["children"].size(), 2u);
+    expectLodMatches(file, materials, 0, lod, 1, 1);
+
+    // SkinnedMesh.fx with a colour and a normal map: the colour map is diffuse, the
+    // normal map goes nowhere (a third texture would make it bump).
+    ASSERT_EQ(materials.size(), 1u);
+    ASSERT_EQ(materials[0].textures.size(), 2u);
+    const json& sub = lines[0]["materials"][0]["subs"][0];
+    EXPECT_EQ(sub["name"], materials[0].technique.empty() ? "Default" : materials[0].technique);
+    EXPECT_EQ(sub["maps"], json::array({{{"slot", 1}, {"file", materials[0].textures[0]}, {"alphaSource", 3}}}));
 }
 
 TEST(MaxbridgeImportRun, BundledAndSkinnedMeshes)
