@@ -102,6 +102,102 @@ TEST_F(ExportIntegrity, AFailedStaticMeshExportLeavesTheEarlierSetAsItWas)
     }
 }
 
+// A scene file beside its material file, loaded and exported; true when the export
+// succeeded.
+bool exportSceneFile(const SceneFileWriter& writer, const MaterialFileWriter& materials, const std::string& path)
+{
+    EXPECT_TRUE(writer.write(path));
+    EXPECT_TRUE(materials.write(materialFileName(path)));
+    SceneParse reader;
+    EXPECT_EQ(reader.parseFile(path), 0);
+    return exportScene(reader.getScene(), path, ProgressCallback(), -1);
+}
+
+// A crate of two LODs with a collision box; the failing one is larger (so its lod0
+// samples differ) and gives lod1 a material the material file does not have.
+bool exportCrate(const std::string& type, bool good, const std::string& path)
+{
+    SceneFileWriter writer;
+    const float half = good ? 0.5f : 0.6f;
+    writer.addMesh(makeBoxMesh(Vector3(), Vector3(half, half, half)));
+    writer.addMesh(makeBoxMesh(Vector3(), Vector3(0.5f, 0.5f, 0.5f)));
+    writer.addMesh(makeBoxMesh(Vector3(), Vector3(0.5f, 0.5f, 0.5f), good ? 0 : 7));
+    const std::string geom = "root_" + type + "|geom0";
+    writer.addTransform("root_" + type);
+    writer.addTransform(geom);
+    writer.addTransform(geom + "|geom0_LightmapSize_64");
+    writer.addTransform(geom + "|lod0");
+    writer.addMeshInstance(geom + "|lod0|crate", 0);
+    writer.addTransform(geom + "|lod0|crate|nonvis");
+    writer.addMeshInstance(geom + "|lod0|crate|nonvis|col0", 1);
+    writer.addTransform(geom + "|lod1");
+    writer.addMeshInstance(geom + "|lod1|crate", 2);
+    MaterialFileWriter materials;
+    const MaterialSpec rock{0, "rock", "StaticMesh.fx", "Base", {"rock.dds"}};
+    materials.object("mesh0").material(rock);
+    materials.object("mesh1").material({0, "rock_collision", "StaticMesh.fx", "Collision", {"rock.dds"}});
+    materials.object("mesh2").material(rock);
+    return exportSceneFile(writer, materials, path);
+}
+
+// Two animated joints; the failing one has a rotation that is not finite in key 0.
+bool exportJoints(const std::string& type, bool good, const std::string& path)
+{
+    SceneFileWriter writer;
+    writer.addTransform("root_" + type);
+    const Quaternion rotation = good ? Quaternion() : Quaternion(kNaN, 0, 0, 1);
+    writer.addJoint("root_" + type + "|pelvis", {makeKey(Vector3(0, 1, 0), rotation), makeKey(Vector3())}, true);
+    writer.addJoint("root_" + type + "|pelvis|spine", {makeKey(Vector3(0, 0.2f, 0)), makeKey(Vector3())}, true);
+    return exportSceneFile(writer, MaterialFileWriter(), path);
+}
+
+// Through every exporter: a good export, then a failing one of the same scene, which
+// leaves every file of the first as it was and adds none.
+TEST_F(ExportIntegrity, AFailedExportOfEveryKindLeavesTheEarlierFilesAsTheyWere)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(bool good, const std::string& path)> run;
+        const char* written;  // below rawdata/objects/, beside the debug images
+    } exporters[] = {
+        {"static mesh", [](bool good, const std::string& path) { return exportCrate("staticMesh", good, path); },
+         "crate.con crate.material crate.nfo crate.scene meshes/crate.collisionmesh meshes/crate.samp "
+         "meshes/crate.samp_01 meshes/crate.staticmesh "},
+        {"bundled mesh", [](bool good, const std::string& path) { return exportCrate("bundledMesh", good, path); },
+         "crate.con crate.material crate.nfo crate.scene meshes/crate.bundledmesh meshes/crate.collisionmesh "},
+        {"skeleton", [](bool good, const std::string& path) { return exportJoints("skeleton", good, path); },
+         "crate.material crate.scene crate.ske "},
+        {"animation", [](bool good, const std::string& path) { return exportJoints("animation", good, path); },
+         "crate.kaf crate.material crate.scene "},
+    };
+    for (const auto& exporter : exporters)
+    {
+        testsupport::TempDir dir(true);
+        std::filesystem::create_directories(dir.path() / "rawdata" / "objects");
+        const std::string path = dir.file("rawdata/objects/crate.scene");
+        ASSERT_TRUE(exporter.run(true, path)) << exporter.name << ": " << getExportErrorList().at(0);
+        const Snapshot before = snapshot(dir.path());
+        std::string written;
+        for (const auto& [name, bytes] : before)
+            if (name.rfind("rawdata/objects/", 0) == 0)
+                written += name.substr(16) + " ";
+        EXPECT_EQ(written, exporter.written) << exporter.name;
+
+        EXPECT_FALSE(exporter.run(false, path)) << exporter.name;
+        std::filesystem::remove(dir.file("Log.txt"));
+        const Snapshot after = snapshot(dir.path());
+        // The scene and material files are written anew with the failing scene.
+        for (const char* input : {"rawdata/objects/crate.scene", "rawdata/objects/crate.material"})
+            EXPECT_EQ(after.count(input), 1u);
+        Snapshot outputsBefore = before, outputsAfter = after;
+        for (Snapshot* files : {&outputsBefore, &outputsAfter})
+            for (const char* input : {"rawdata/objects/crate.scene", "rawdata/objects/crate.material"})
+                files->erase(input);
+        EXPECT_TRUE(outputsAfter == outputsBefore) << exporter.name << ": " << names(after);
+    }
+}
+
 TEST_F(ExportIntegrity, NonFiniteValuesAnExportUsesFailItWithTheNodeNamed)
 {
     const struct
