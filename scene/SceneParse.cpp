@@ -313,18 +313,27 @@ int SceneParse::load_RMesh(SceneMeshRecord& record, RecordReader& in, const std:
     {
         COOK_LOG_DEBUG << " load_RMesh() Loading SKIN WEIGHTS! numVerts: " << numVerts;
         const std::vector<int32_t> found = rmesh.findSkinWeights();
+        size_t missing = 0;
         for (size_t i = 0; i < numVerts; ++i)
         {
             if (found[i] < 0)
             {
-                // A zero-weight record keeps blend weight i with vertex i.
-                COOK_LOG_WARNING << "Missing vertex blend weight: " << i;
+                // A zero-weight record keeps blend weight i with vertex i. The log names
+                // the first such vertex of the mesh and counts the rest.
+                if (missing++ == 0)
+                {
+                    COOK_LOG_WARNING << "Missing vertex blend weight: " << i;
+                }
                 vertexBuffer->addBlendWeight(0, 0, 0, 0, 0, 0, 0, 0);
                 continue;
             }
             const RSkinWeight& skin = rmesh.m_skinWeights[found[i]];
             vertexBuffer->addBlendWeight(skin.weights[0], skin.weights[1], skin.weights[2], skin.weights[3],
                                          skin.bones[0], skin.bones[1], skin.bones[2], skin.bones[3]);
+        }
+        if (missing > 1)
+        {
+            COOK_LOG_WARNING << name << " misses the blend weights of " << missing << " vertices";
         }
         record.influences.resize(rmesh.m_influenceNames.size());
         for (size_t i = 0; i < rmesh.m_influenceNames.size(); ++i)
@@ -586,6 +595,7 @@ void SceneParse::performInfluenceLink()
     ChildIndex children;
     for (size_t link = 0; link < m_linkMeshes.size(); ++link)
     {
+        size_t missing = 0;
         for (const SceneNodeRecord& influence : *m_linkPaths[link])
         {
             SceneNode* node = m_scene.getRoot();
@@ -595,11 +605,17 @@ void SceneParse::performInfluenceLink()
                 if (!node)
                     break;
             }
-            if (!node)
+            if (!node && missing++ == 0)
             {
                 COOK_LOG_WARNING << "BONE NOT FOUND! ";
             }
             m_linkMeshes[link]->addInfluenceObject(node);
+        }
+        // Once per mesh, however many of its influences are missing.
+        if (missing > 1)
+        {
+            COOK_LOG_WARNING << "Mesh node " << m_linkMeshes[link]->getName() << " misses " << missing
+                             << " of its bones";
         }
     }
 }

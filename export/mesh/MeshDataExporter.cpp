@@ -53,9 +53,32 @@ void warnAndReport(const std::string& text)
     COOK_LOG_WARNING << text;
 }
 
+// Second-set coordinates beyond 8.0: the first of the mesh with its values, then how
+// many there are, so the log grows with the meshes and not with their vertices.
+void logSecondSetBeyondEight(const UtilMeshNode& node, const VertexBuffer& vertices, const std::vector<bool>& used)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < used.size(); ++i)
+    {
+        const Vector2 uv = used[i] ? vertices.getUv(1, i) : Vector2();
+        if (!(uv.x > 8.0f || uv.y > 8.0f))
+            continue;
+        if (count++ == 0)
+        {
+            COOK_LOG_INFO << formatString("u %f v %f exceeds 8.0", static_cast<double>(uv.x),
+                                          static_cast<double>(uv.y));
+        }
+    }
+    if (count > 1)
+    {
+        COOK_LOG_INFO << count << " texture coordinates of the second set in mesh node " << node.getName()
+                      << " exceed 8.0";
+    }
+}
+
 // Each value the used vertices read once, however many corners share it: positions,
 // normals and the UV sets the export takes. False, with one error-list text naming the
-// node, when some are not finite.
+// node, when some are not finite. Logs second-set coordinates beyond 8.0.
 bool usedValuesFinite(const UtilMeshNode& node, const VertexBuffer& vertices, const std::vector<bool>& usedVertices,
                       size_t uvSets)
 {
@@ -85,6 +108,7 @@ bool usedValuesFinite(const UtilMeshNode& node, const VertexBuffer& vertices, co
     for (size_t set = 0; set < uvSets; ++set)
         for (size_t i = 0; i < uvs[set].size(); ++i)
             values.add("texture coordinate", uvs[set][i] ? countNonFinite(vertices.getUv(set, i)) : 0);
+    logSecondSetBeyondEight(node, vertices, uvSets > 1 ? uvs[1] : std::vector<bool>());
     const SceneMesh* mesh = node.getMesh();
     const bool named = mesh && !mesh->getName().empty() && mesh->getName() != node.getName();
     return values.report((named ? "Mesh " + mesh->getName() + " of node " : "Mesh node ") + node.getName());
@@ -277,8 +301,7 @@ void MeshDataExporter::addGroupCorners(const UtilMeshNode& node, const MeshBuffe
         });
         if (!valid)
         {
-            COOK_LOG_WARNING << "Primitive " << primitive << " of mesh node " << node.getName()
-                             << " names a vertex the mesh does not have; skipped";
+            ++used.skippedPrimitives;
             continue;
         }
         for (size_t k = 1; k + 1 < corners.size(); ++k)
@@ -294,6 +317,11 @@ void MeshDataExporter::addGroupCorners(const UtilMeshNode& node, const MeshBuffe
 
 void MeshDataExporter::checkUsedValues(const UtilMeshNode& node, const MeshBuffers& buffers, const UsedVertices& used)
 {
+    if (used.skippedPrimitives > 0)
+    {
+        COOK_LOG_WARNING << used.skippedPrimitives << " primitives of mesh node " << node.getName()
+                         << " name a vertex the mesh does not have; skipped";
+    }
     if (buffers.vertices && !usedValuesFinite(node, *buffers.vertices, used.vertices, used.uvSets))
         m_nonFiniteInput = true;
 }
@@ -314,11 +342,6 @@ ExportVertex MeshDataExporter::makeBaseVertex(const VertexBuffer& vertices, size
         if (!has(uv, vertices.getUvCount(set)))
             continue;
         out.uv[set] = vertices.getUv(set, static_cast<size_t>(uv));
-        if (set == 1 && (out.uv[1].x > 8.0f || out.uv[1].y > 8.0f))
-        {
-            COOK_LOG_INFO << formatString("u %f v %f exceeds 8.0", static_cast<double>(out.uv[1].x),
-                                          static_cast<double>(out.uv[1].y));
-        }
     }
     return out;
 }

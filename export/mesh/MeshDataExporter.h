@@ -105,6 +105,7 @@ protected:
     {
         std::vector<bool> vertices;  // by vertex index
         size_t uvSets = 0;
+        size_t skippedPrimitives = 0;  // naming a vertex the mesh does not have
     };
 
     // The node walk: returns the part index the node made, or -1. Values it uses that are
@@ -120,7 +121,7 @@ protected:
     void addGroupCorners(const UtilMeshNode& node, const MeshBuffers& buffers, const PrimitiveGroup& group,
                          VertexList& list, UsedVertices& used);
     // Reports the mesh node's used values that are not finite (once per node) and then
-    // sets m_nonFiniteInput.
+    // sets m_nonFiniteInput; logs its skipped primitives once.
     void checkUsedValues(const UtilMeshNode& node, const MeshBuffers& buffers, const UsedVertices& used);
     // Removes degenerate and duplicate triangles, then lists the materials that keep
     // triangles: opaque ones first, those named "Alpha..." last, each group in map order.

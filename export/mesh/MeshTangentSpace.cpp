@@ -5,8 +5,10 @@
 
 #include "export/mesh/ExportErrorList.h"
 #include "export/tangent/RawTangentFrames.h"
+#include "foundation/Log.h"
 
 #include <cstring>
+#include <map>
 
 namespace
 {
@@ -56,8 +58,18 @@ bool MeshDataExporter::addTangentSpace(VertexList& vertices, std::vector<uint32_
     std::string error;
     if (!addTangentFrames(tagged, layout, indices, mended, &problems, error))
         return failExport("tangent space not computed: " + error);
-    for (std::string& problem : problems)
-        addError(std::move(problem));
+    // The generator reports each vertex; the artist gets each kind of problem once, with
+    // how many vertices have it in the log.
+    std::map<std::string, size_t> counts;
+    for (const std::string& problem : problems)
+    {
+        if (counts[problem]++ == 0)
+            addError(problem);
+    }
+    for (const auto& [problem, count] : counts)
+    {
+        COOK_LOG_WARNING << count << " vertices: " << problem.substr(0, problem.find('\n'));
+    }
 
     // The pairs come back in the raw order, so with three to five sets the first two
     // are exchanged here; the final conversion exchanges them back.

@@ -309,6 +309,33 @@ TEST(SceneParse, SkinsLinkToTheirBonesInFileOrder)
     EXPECT_EQ(vb.getBlendWeight(vb.getVertex(2).getBlendWeight()).m_weights[1], 0.5f);
 }
 
+// The log grows with the meshes, not with their vertices or influences.
+TEST(SceneParse, MissingWeightsAndBonesAreLoggedOncePerMesh)
+{
+    testsupport::TempDir dir(true); // for Log.txt
+    RMesh skin = makeGridMesh(10, 10, 1.0f);
+    skin.m_skinWeights = {{skin.m_verts[0], {1, 0, 0, 0}, {0, 0, 0, 0}}};
+    for (int b = 0; b < 50; ++b)
+        skin.m_influenceNames.push_back("root|missing" + std::to_string(b));
+    SceneFileWriter writer;
+    writer.addMesh(skin);
+    writer.addTransform("root");
+    writer.addMeshInstance("root|body", 0);
+    SceneParse reader;
+    ASSERT_EQ(parse(reader, writer.bytes()), 0);
+    const std::string log = testsupport::readFileText("Log.txt");
+    const auto count = [&log](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Missing vertex blend weight: "), 1u);
+    EXPECT_EQ(count("Warning: mesh0 misses the blend weights of 120 vertices\r\n"), 1u);
+    EXPECT_EQ(count("BONE NOT FOUND!"), 1u);
+    EXPECT_EQ(count("Warning: Mesh node body misses 50 of its bones\r\n"), 1u);
+}
+
 TEST(SceneParse, BadInputFailsWithTheOffset)
 {
     testsupport::TempDir dir(true); // for Log.txt

@@ -234,5 +234,10 @@ TEST_F(MeshDataExporterTest, UvSetsAndNormalsOfTheCorners)
     EXPECT_EQ(corners[1].uv[1], Vector2(1, 9));
     EXPECT_EQ(corners[1].uv[2], Vector2(0, 0));
     EXPECT_EQ(corners[3].uv[1], Vector2(ExportVertex::kNoUv, 0));
-    EXPECT_NE(testsupport::readFileText("Log.txt").find("u 9.000000 v 1.000000 exceeds 8.0"), std::string::npos);
+    // Once per mesh, with how many there are.
+    const std::string log = testsupport::readFileText("Log.txt");
+    EXPECT_NE(log.find("u 9.000000 v 1.000000 exceeds 8.0"), std::string::npos);
+    EXPECT_EQ(log.find("u 1.000000 v 9.000000 exceeds 8.0"), std::string::npos);
+    EXPECT_NE(log.find("Info: 2 texture coordinates of the second set in mesh node mesh exceed 8.0\r\n"),
+              std::string::npos);
 }

@@ -275,8 +275,10 @@ TEST_F(StaticMeshExport, LodWithoutNormalsOrUvSetsKeepsTheNormalSlot)
         const Vector3 tangent = f.vertexField<Vector3>(v, 28);
         EXPECT_NEAR(tangent.length(), 1.0f, 1e-5f);
     }
-    // The tangent generator asks for normals, once per vertex.
-    EXPECT_EQ(getExportErrorList().size(), 6u);
+    // The tangent generator asks for normals once, not once per vertex.
+    ASSERT_EQ(getExportErrorList().size(), 1u);
+    EXPECT_EQ(getExportErrorList()[0].find("found zero length normal when calculating tangent basis!"), 0u);
+    EXPECT_NE(log().find("Warning: 6 vertices: found zero length normal"), std::string::npos);
 }
 
 TEST_F(StaticMeshExport, LightmapOfLodTwoIsAQuarterAndNamedAfterGeomAndLod)
