@@ -2,6 +2,7 @@
 
 #include "export/animation/AnimationCompression.h"
 #include "export/animation/AnimationExporter.h"
+#include "export/mesh/ExportErrorList.h"
 #include "scene/Scene.h"
 #include "scene/UtilJointNode.h"
 
@@ -22,8 +23,9 @@ Quaternion swing(int bone, int frame)
     return Quaternion::fromAxisAngle(axes[bone % 3], angle);
 }
 
-// A root transform over a chain of animated joints.
-void buildSkeleton(Scene& scene, int bones, int frames)
+// A root transform over a chain of animated joints; with firstFrames set, the first
+// joint has that many keys and the others `frames`.
+void buildSkeleton(Scene& scene, int bones, int frames, int firstFrames = -1)
 {
     RootNode* root = new RootNode();
     scene.setRoot(root);
@@ -35,7 +37,8 @@ void buildSkeleton(Scene& scene, int bones, int frames)
         joint->setName("bone" + std::to_string(b));
         joint->setAttribute("anim_export", AttributeValue(true));
         bool added = false;
-        for (int f = 0; f < frames; ++f)
+        const int keys = b == 0 && firstFrames >= 0 ? firstFrames : frames;
+        for (int f = 0; f < keys; ++f)
             joint->addKey(static_cast<float>(f), swing(b, f), Vector3(0, 0.1f, 0.02f * static_cast<float>(b % 5)),
                           added);
         parent->addChild(joint);
@@ -64,6 +67,25 @@ void BM_SaveAnimation(benchmark::State& state)
     state.counters["bones"] = bones;
 }
 BENCHMARK(BM_SaveAnimation)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// 200 joints, the first with 9,000 keys and the others with one: the key-count reports
+// are one per bone, so the export stays well under a second.
+void BM_SaveAnimationWithShortBones(benchmark::State& state)
+{
+    Scene scene;
+    buildSkeleton(scene, 200, 1, 9000);
+    AnimationExporter exporter;
+    exporter.buildSkeleton(scene.getRoot());
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "AnimationShortBonesBench.scene";
+    for (auto _ : state)
+    {
+        clearExportErrorList();
+        exporter.saveAnimation(path.string());
+    }
+    std::filesystem::remove(std::filesystem::path(path).replace_extension(".kaf"));
+    state.counters["errors"] = static_cast<double>(getExportErrorList().size());
+}
+BENCHMARK(BM_SaveAnimationWithShortBones)->Unit(benchmark::kMillisecond);
 
 // Compression alone on a growing number of frames: its time must grow linearly.
 void BM_CompressAnimation(benchmark::State& state)
