@@ -356,7 +356,7 @@ private:
 bool readMeshFile(std::span<const uint8_t> bytes, MeshKind kind, std::ostream& console, MeshFileContents& file,
                   std::string& error)
 {
-    if (kind != MeshKind::Static && kind != MeshKind::Bundled && kind != MeshKind::Skinned)
+    if (!importableMeshKind(kind))
     {
         error = "unsupported mesh kind";
         return false;

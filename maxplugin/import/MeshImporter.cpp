@@ -71,9 +71,8 @@ HostNode* importMeshFile(Host& host, const std::string& path, int mode, float sc
     console << "*************************\n";
     console << "import: " << path << "\n";
     console << "meshType: " << meshKindNumber(kind) << "\n";
-    // Only the three mesh kinds have a layout the reader knows; others are refused
-    // before any of their bytes are read.
-    if (kind != MeshKind::Static && kind != MeshKind::Bundled && kind != MeshKind::Skinned)
+    // Other kinds are refused before any of their bytes are read.
+    if (!importableMeshKind(kind))
     {
         console << "ERROR! Unsupported type meshType: " << meshKindNumber(kind) << std::endl;
         return nullptr;

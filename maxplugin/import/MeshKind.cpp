@@ -22,6 +22,11 @@ MeshKind meshKindFromPath(std::string_view path)
     return MeshKind::Unknown;
 }
 
+bool importableMeshKind(MeshKind kind)
+{
+    return kind == MeshKind::Static || kind == MeshKind::Bundled || kind == MeshKind::Skinned;
+}
+
 uint32_t meshKindNumber(MeshKind kind)
 {
     return static_cast<uint32_t>(static_cast<int32_t>(kind));

@@ -18,5 +18,8 @@ enum class MeshKind : int32_t
 // or for any other extension.
 MeshKind meshKindFromPath(std::string_view path);
 
+// Static, bundled and skinned meshes: the kinds whose layout the importer reads.
+bool importableMeshKind(MeshKind kind);
+
 // The kind's number as the importer prints it: an unsigned 32-bit value.
 uint32_t meshKindNumber(MeshKind kind);
