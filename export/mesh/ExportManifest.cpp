@@ -19,14 +19,28 @@ void clearExportManifest()
     g_manifest.clear();
 }
 
-void addToManifest(const std::string& path)
+namespace
+{
+
+void insertBelowDataTree(std::string entry)
 {
     static const std::string dataTree = "rawdata/";
-    std::string entry = toLowerCopy(path);
-    const size_t found = entry.find(dataTree);
+    const size_t found = toLowerCopy(entry).find(dataTree);
     if (found != std::string::npos)
         entry.erase(0, found + dataTree.size());
     g_manifest.insert(std::move(entry));
+}
+
+} // namespace
+
+void addToManifest(const std::string& path)
+{
+    insertBelowDataTree(toLowerCopy(path));
+}
+
+void addTextureToManifest(const std::string& path)
+{
+    insertBelowDataTree(path);
 }
 
 bool writeManifest(const std::string& path, std::string& error)

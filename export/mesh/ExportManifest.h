@@ -10,9 +10,13 @@ using ExportManifest = std::set<std::string>;
 const ExportManifest& getExportManifest();
 void clearExportManifest();
 
-// Inserts the path lower-cased and, when it contains "rawdata/", only the part after
-// the first "rawdata/" (paths of the game's data tree are kept relative to it).
+// Inserts a path the exporter names (mesh, collision mesh, sample and script files)
+// lower-cased and, when it contains "rawdata/", only the part after the first "rawdata/"
+// (paths of the game's data tree are kept relative to it).
 void addToManifest(const std::string& path);
+// Inserts a texture path as the material file gives it: its case kept, cut after the
+// first "rawdata/" in any case.
+void addTextureToManifest(const std::string& path);
 
 // Writes every entry followed by "\r\n", through a temporary file. On failure, error
 // says why.

@@ -102,7 +102,7 @@ void MeshMaterialExporter::write(OutStream& out) const
             }
             writeText(out, texture);
             if (texture.find(kSpecularLookup) == std::string::npos)
-                addToManifest(texture.find('/') == std::string::npos ? "Textures/" + texture : texture);
+                addTextureToManifest(texture.find('/') == std::string::npos ? "Textures/" + texture : texture);
         }
         out << record.baseVertexIndex << static_cast<uint32_t>(record.startIndex);
         COOK_LOG_INFO << "   baseVertexIndex:" << record.baseVertexIndex;

@@ -144,7 +144,7 @@ TEST_F(BundledMeshExport, ParticleMeshWritesABundledMeshFile)
     EXPECT_EQ(f.shadowBlockOffset, f.size);
 
     EXPECT_EQ(testsupport::readFileText(objectFile("jeep.nfo")),
-              "objects/jeep.con\r\nobjects/meshes/jeep.bundledmesh\r\ntextures/rock.dds\r\n");
+              "Textures/rock.dds\r\nobjects/jeep.con\r\nobjects/meshes/jeep.bundledmesh\r\n");
     EXPECT_FALSE(hasAnimatedUvs());
 }
 

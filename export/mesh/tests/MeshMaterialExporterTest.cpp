@@ -95,8 +95,9 @@ TEST(MeshMaterialExporter, WritesTheMaterialBlockAndListsTextures)
     in.readString(4 * 6 + 24);
     EXPECT_EQ(in.remaining(), 0u);
 
-    // The lookup texture is not listed; a bare name is listed under Textures/.
-    EXPECT_EQ(getExportManifest(), (ExportManifest{"objects/crate/rock_n.dds", "textures/rock.dds"}));
+    // The lookup texture is not listed; a bare name is listed under Textures/; texture
+    // entries keep the material file's case.
+    EXPECT_EQ(getExportManifest(), (ExportManifest{"Textures/rock.dds", "objects/Crate/rock_n.dds"}));
 }
 
 TEST(MeshMaterialExporter, SkinnedBlocksHaveNoAlphaModeNorBounds)

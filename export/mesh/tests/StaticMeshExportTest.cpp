@@ -134,9 +134,9 @@ TEST_F(StaticMeshExport, OneQuadFileFieldByField)
     EXPECT_EQ(in.remaining(), 0u);
 
     EXPECT_EQ(getExportManifest(),
-              (ExportManifest{"objects/crate.con", "objects/meshes/crate.staticmesh", "textures/rock.dds"}));
+              (ExportManifest{"objects/crate.con", "objects/meshes/crate.staticmesh", "Textures/rock.dds"}));
     EXPECT_EQ(testsupport::readFileText(m_dir.file("rawdata/objects/crate.nfo")),
-              "objects/crate.con\r\nobjects/meshes/crate.staticmesh\r\ntextures/rock.dds\r\n");
+              "Textures/rock.dds\r\nobjects/crate.con\r\nobjects/meshes/crate.staticmesh\r\n");
 }
 
 TEST_F(StaticMeshExport, LodsAndGeomsShareTheBuffers)
@@ -305,7 +305,7 @@ TEST_F(StaticMeshExport, LightmapOfLodTwoIsAQuarterAndNamedAfterGeomAndLod)
     EXPECT_EQ(getExportManifest(),
               (ExportManifest{"objects/crate.con", "objects/meshes/crate.samp", "objects/meshes/crate.samp_01",
                               "objects/meshes/crate.samp_02", "objects/meshes/crate.staticmesh",
-                              "textures/rock.dds"}));
+                              "Textures/rock.dds"}));
     EXPECT_TRUE(getExportErrorList().empty());
 
     // The lightmap set follows the scene's set: two sets, the second inside [0, 1].
@@ -479,8 +479,8 @@ TEST_F(StaticMeshExport, CollisionNodesWriteTheCollisionMeshFileAndScriptLines)
     EXPECT_EQ(in.read<int32_t>(), 0);  // col0
     EXPECT_EQ(in.read<uint32_t>(), 2u);  // faces
     EXPECT_EQ(testsupport::readFileText(m_dir.file("rawdata/objects/crate.nfo")),
-              "objects/crate.con\r\nobjects/meshes/crate.collisionmesh\r\nobjects/meshes/crate.staticmesh\r\n"
-              "textures/rock.dds\r\n");
+              "Textures/rock.dds\r\nobjects/crate.con\r\nobjects/meshes/crate.collisionmesh\r\n"
+              "objects/meshes/crate.staticmesh\r\n");
     EXPECT_EQ(log().find("Collision mesh (the col nodes"), std::string::npos);
     const std::string script = testsupport::readFileText(m_dir.file("rawdata/objects/crate.con"));
     EXPECT_NE(script.find("CollisionManager.createTemplate crate\r\n"), std::string::npos) << script;
