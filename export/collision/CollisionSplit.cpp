@@ -21,166 +21,144 @@ uint32_t orderedBits(float value)
     return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
 }
 
-bool reachesSide(const TreeFace& face, const TreeBox& side)
+// The faces of list by their box minimum or maximum on axis, equal values by index.
+void sortByBound(std::span<const TreeFace> faces, const std::vector<uint32_t>& list, unsigned axis, bool byMax,
+                 std::vector<uint32_t>& sorted)
+{
+    std::vector<uint64_t> keys(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const TreeBox& box = faces[list[i]].box;
+        keys[i] = (uint64_t(orderedBits(byMax ? box.max[axis] : box.min[axis])) << 32) | list[i];
+    }
+    std::sort(keys.begin(), keys.end());
+    sorted.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        sorted[i] = static_cast<uint32_t>(keys[i]);
+}
+
+bool isFlat(const TreeBox& box, unsigned axis)
+{
+    return box.max[axis] - box.min[axis] < kPlaneTolerance;
+}
+
+// The side's box, widened on the axes where the face is flat and lies within it.
+TreeBox testBox(const TreeFace& face, const TreeBox& side)
 {
     TreeBox test = side;
     for (unsigned u = 0; u < 3; ++u)
     {
-        const bool flat = face.box.max[u] - face.box.min[u] < kPlaneTolerance;
-        if (flat && face.box.min[u] >= side.min[u] - kPlaneTolerance &&
+        if (isFlat(face.box, u) && face.box.min[u] >= side.min[u] - kPlaneTolerance &&
             face.box.min[u] <= side.max[u] + kPlaneTolerance)
         {
             test.min[u] = -kUnbounded;
             test.max[u] = kUnbounded;
         }
     }
-    bool contained = true;
+    return test;
+}
+
+bool reachesSide(const TreeFace& face, const TreeBox& side)
+{
+    const TreeBox test = testBox(face, side);
     for (unsigned u = 0; u < 3; ++u)
-    {
         if (!(face.box.max[u] > test.min[u] && face.box.min[u] < test.max[u]))
             return false;
-        contained = contained && face.box.min[u] >= test.min[u] && face.box.max[u] <= test.max[u];
+    // A corner inside the box settles it; only the others need the exact test.
+    for (const Vector3& corner : face.corners)
+    {
+        bool inside = true;
+        for (unsigned u = 0; u < 3; ++u)
+            inside = inside && corner[u] >= test.min[u] && corner[u] <= test.max[u];
+        if (inside)
+            return true;
     }
-    // A triangle inside the box overlaps it; only the others need the exact test.
-    if (contained)
-        return true;
     const Vector3 centre = (test.min + test.max) * 0.5f;
     const Vector3 halfSize = (test.max - test.min) * 0.5f;
     return triangleOverlapsBox(centre, halfSize, face.corners[0], face.corners[1], face.corners[2]);
 }
 
-void splitBox(const TreeBox& box, int axis, float position, TreeBox (&sides)[2])
+void splitBox(const TreeBox& box, unsigned axis, float position, TreeBox (&sides)[2])
 {
     sides[0] = box;
     sides[1] = box;
-    sides[0].max[unsigned(axis)] = position;
-    sides[1].min[unsigned(axis)] = position;
+    sides[0].max[axis] = position;
+    sides[1].min[axis] = position;
 }
 
-// The candidate planes of one axis into best. A plane's faces: those whose box ends
-// before it (fully below), those that begin after it (fully above) and the straddlers
-// between, which an open list holds as the sweep passes the faces' minimums (in) and
-// maximums (out) in ascending order.
-class AxisSweep
+// Whether, on every axis but the split axis, the face lies within the node box (as the
+// side boxes test it) and overlaps it strictly. Then, for a face not flat on the split
+// axis, the corner at its end there is inside a side box as soon as the plane passes
+// it: the face reaches below exactly when its minimum lies below the plane (given that
+// minimum is inside the node box), and above when its maximum lies above.
+bool withinOtherAxes(const TreeFace& face, const TreeBox& box, unsigned axis)
 {
-public:
-    AxisSweep(std::span<const TreeFace> faces, const TreeBox& box) : m_faces(faces), m_box(box) {}
-
-    void run(unsigned axis, std::vector<uint32_t>& faceList, SplitChoice& best)
+    const TreeBox test = testBox(face, box);
+    for (unsigned u = 0; u < 3; ++u)
     {
-        m_axis = axis;
-        const size_t n = faceList.size();
-        // Faces by rank: ordered by box minimum, equal minimums by face index.
-        m_keys.resize(n);
-        for (size_t i = 0; i < n; ++i)
-            m_keys[i] = (uint64_t(orderedBits(m_faces[faceList[i]].box.min[axis])) << 32) | faceList[i];
-        std::sort(m_keys.begin(), m_keys.end());
-        m_min.resize(n);
-        m_max.resize(n);
-        for (size_t rank = 0; rank < n; ++rank)
-        {
-            faceList[rank] = static_cast<uint32_t>(m_keys[rank]);
-            m_min[rank] = m_faces[faceList[rank]].box.min[axis];
-            m_max[rank] = m_faces[faceList[rank]].box.max[axis];
-            m_keys[rank] = (uint64_t(orderedBits(m_max[rank])) << 32) | rank;
-        }
-        m_face = &faceList;
-        // Ranks ordered by box maximum.
-        std::sort(m_keys.begin(), m_keys.end());
-        m_byMax.resize(n);
-        for (size_t i = 0; i < n; ++i)
-            m_byMax[i] = static_cast<uint32_t>(m_keys[i]);
-
-        m_openSlot.assign(n, 0);
-        m_open.clear();
-        size_t entered = 0;
-        size_t left = 0;
-        size_t nextMin = 0;
-        size_t nextMax = 0;
-        bool first = true;
-        float previous = 0;
-        while (nextMin < n || nextMax < n)
-        {
-            const bool takeMin = nextMin < n && (nextMax >= n || m_min[nextMin] <= m_max[m_byMax[nextMax]]);
-            const float p = takeMin ? m_min[nextMin++] : m_max[m_byMax[nextMax++]];
-            if (!first && p == previous)
-                continue;
-            first = false;
-            previous = p;
-            if (p < m_box.min[axis] || p > m_box.max[axis])
-                continue;
-            while (entered < n && m_min[entered] - kPlaneTolerance < p)
-                enter(static_cast<uint32_t>(entered++));
-            // A face whose box ends before the plane began before it too: it is open.
-            while (left < n && m_max[m_byMax[left]] + kPlaneTolerance < p)
-                leave(m_byMax[left++]);
-            evaluate(p, entered - m_open.size(), n - entered, best);
-        }
+        if (u == axis)
+            continue;
+        if (!(face.box.max[u] > test.min[u] && face.box.min[u] < test.max[u]) || face.box.min[u] < test.min[u] ||
+            face.box.max[u] > test.max[u])
+            return false;
     }
+    return true;
+}
 
-private:
-    void enter(uint32_t rank)
+// The first index in [first, last) where the predicate, false and then true along the
+// candidates, holds; last when it never does. Steps in from both ends in growing strides
+// before halving, since for most faces the change lies near one end.
+template <typename Predicate>
+uint32_t firstTrue(uint32_t first, uint32_t last, Predicate holds)
+{
+    // The answer lies in [first, last]; the predicate holds at last unless last is the end.
+    for (uint32_t stride = 1; last - first > 2 * stride; stride *= 2)
     {
-        m_openSlot[rank] = static_cast<uint32_t>(m_open.size());
-        m_open.push_back(rank);
-    }
-
-    void leave(uint32_t rank)
-    {
-        const uint32_t slot = m_openSlot[rank];
-        const uint32_t last = m_open.back();
-        m_open[slot] = last;
-        m_openSlot[last] = slot;
-        m_open.pop_back();
-    }
-
-    void evaluate(float p, size_t fullyBelow, size_t fullyAbove, SplitChoice& best)
-    {
-        TreeBox sides[2];
-        splitBox(m_box, int(m_axis), p, sides);
-        uint32_t below = 0;
-        uint32_t above = 0;
-        uint32_t inPlane = 0;
-        for (uint32_t rank : m_open)
+        const uint32_t front = first + stride - 1;
+        if (holds(front))
         {
-            const FaceSides where = classifyFace(m_faces[(*m_face)[rank]], int(m_axis), p, sides);
-            inPlane += where.inPlane;
-            below += where.below;
-            above += where.above;
+            last = front;
+            break;
         }
-        const float belowArea = halfArea(sides[0]);
-        const float aboveArea = halfArea(sides[1]);
-        for (unsigned side = 0; side < (inPlane > 0 ? 2u : 1u); ++side)
+        first = front + 1;
+        const uint32_t back = last - stride;
+        if (!holds(back))
         {
-            const uint32_t belowCount = below + uint32_t(fullyBelow) + (side == 0 ? inPlane : 0);
-            const uint32_t aboveCount = above + uint32_t(fullyAbove) + (side == 1 ? inPlane : 0);
-            const float cost = belowArea * float(belowCount) + aboveArea * float(aboveCount);
-            if (cost < best.cost)
-            {
-                best.axis = int(m_axis);
-                best.position = p;
-                best.inPlaneSide = side;
-                best.belowCount = belowCount;
-                best.aboveCount = aboveCount;
-                best.cost = cost;
-                best.sides[0] = sides[0];
-                best.sides[1] = sides[1];
-            }
+            first = back + 1;
+            break;
         }
+        last = back;
     }
+    while (first < last)
+    {
+        const uint32_t middle = first + (last - first) / 2;
+        if (holds(middle))
+            last = middle;
+        else
+            first = middle + 1;
+    }
+    return first;
+}
 
-    std::span<const TreeFace> m_faces;
-    const TreeBox& m_box;
-    unsigned m_axis = 0;
-    std::vector<uint64_t> m_keys;
-    // By rank: the face index and its box bounds on the axis.
-    const std::vector<uint32_t>* m_face = nullptr;
-    std::vector<float> m_min;
-    std::vector<float> m_max;
-    std::vector<uint32_t> m_byMax;  // ranks ordered by maximum
-    std::vector<uint32_t> m_open;  // ranks of the straddlers
-    std::vector<uint32_t> m_openSlot;  // by rank: its slot in m_open
-};
+void addRange(std::vector<int32_t>& counts, uint32_t first, uint32_t last)
+{
+    if (first >= last)
+        return;
+    ++counts[first];
+    --counts[last];
+}
+
+// Adds [first, last) without [gapFirst, gapLast).
+void addRangeOutside(std::vector<int32_t>& counts, uint32_t first, uint32_t last, uint32_t gapFirst, uint32_t gapLast)
+{
+    if (gapFirst >= gapLast)
+        return addRange(counts, first, last);
+    addRange(counts, first, std::min(last, gapFirst));
+    addRange(counts, std::max(first, gapLast), last);
+}
+
+// Faces whose extent on the axis is at least this can never lie in a plane.
+constexpr float kThick = 3 * kPlaneTolerance;
 
 } // namespace
 
@@ -207,37 +185,227 @@ FaceSides classifyFace(const TreeFace& face, int axis, float position, const Tre
     return where;
 }
 
-SplitChoice findBestSplit(std::span<const TreeFace> faces, std::vector<uint32_t>& faceList, const TreeBox& box)
+void NodeFaces::sort(std::span<const TreeFace> faces)
+{
+    for (unsigned axis = 0; axis < 3; ++axis)
+    {
+        sortByBound(faces, list, axis, false, byMin[axis]);
+        sortByBound(faces, list, axis, true, byMax[axis]);
+    }
+}
+
+SplitSearch::SplitSearch(std::span<const TreeFace> faces)
+    : m_faces(faces), m_rank(faces.size(), 0), m_sides(faces.size(), 0)
+{
+}
+
+SplitChoice SplitSearch::findBestSplit(const NodeFaces& node, const TreeBox& box)
 {
     SplitChoice best;
     best.cost = std::numeric_limits<float>::infinity();
-    AxisSweep sweep(faces, box);
     for (unsigned axis = 0; axis < 3; ++axis)
-        sweep.run(axis, faceList, best);
+        sweepAxis(node, box, axis, best);
     return best;
 }
 
-void distributeFaces(std::span<const TreeFace> faces, const std::vector<uint32_t>& faceList,
-                     const SplitChoice& choice, std::vector<uint32_t> (&children)[2])
+void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned t, SplitChoice& best)
+{
+    const std::vector<uint32_t>& byMin = node.byMin[t];
+    const std::vector<uint32_t>& byMax = node.byMax[t];
+    const size_t n = byMin.size();
+    const auto lo = [&](uint32_t face) { return m_faces[face].box.min[t]; };
+    const auto hi = [&](uint32_t face) { return m_faces[face].box.max[t]; };
+
+    // The candidate planes: every box bound inside the node box, ascending, once each.
+    m_candidates.clear();
+    for (size_t nextMin = 0, nextMax = 0; nextMin < n || nextMax < n;)
+    {
+        const bool takeMin = nextMin < n && (nextMax >= n || lo(byMin[nextMin]) <= hi(byMax[nextMax]));
+        const float p = takeMin ? lo(byMin[nextMin++]) : hi(byMax[nextMax++]);
+        if (p < box.min[t] || p > box.max[t] || (!m_candidates.empty() && p == m_candidates.back()))
+            continue;
+        m_candidates.push_back(p);
+    }
+    const auto count = static_cast<uint32_t>(m_candidates.size());
+    if (count == 0)
+        return;
+    const std::vector<float>& candidates = m_candidates;
+
+    // Each face straddles the candidates from the first past its minimum (less the
+    // tolerance) up to the last not past its maximum (plus the tolerance).
+    m_enter.resize(n);
+    m_leave.resize(n);
+    for (auto* counts : {&m_entering, &m_leaving, &m_below, &m_above, &m_inPlane})
+        counts->assign(count + 1, 0);
+    for (uint32_t rank = 0, i = 0; rank < n; ++rank)
+    {
+        const uint32_t face = byMin[rank];
+        while (i < count && !(lo(face) - kPlaneTolerance < candidates[i]))
+            ++i;
+        m_enter[rank] = i;
+        m_rank[face] = rank;
+        ++m_entering[i];
+    }
+    for (uint32_t j = 0, i = 0; j < n; ++j)
+    {
+        const uint32_t face = byMax[j];
+        while (i < count && !(hi(face) + kPlaneTolerance < candidates[i]))
+            ++i;
+        m_leave[m_rank[face]] = i;
+        ++m_leaving[i];
+    }
+
+    // Where each straddler lies in the plane, reaches below and reaches above: each
+    // changes once along the candidates.
+    for (uint32_t rank = 0; rank < n; ++rank)
+    {
+        const uint32_t first = m_enter[rank];
+        const uint32_t last = m_leave[rank];
+        if (first >= last)
+            continue;
+        const TreeFace& face = m_faces[byMin[rank]];
+        const float fLo = face.box.min[t];
+        const float fHi = face.box.max[t];
+
+        uint32_t planeFirst = last;
+        uint32_t planeLast = last;
+        if (fHi - fLo < kThick)
+        {
+            planeFirst = firstTrue(first, last, [&](uint32_t i) {
+                return fLo - candidates[i] < kPlaneTolerance && fHi - candidates[i] < kPlaneTolerance;
+            });
+            planeLast = firstTrue(planeFirst, last, [&](uint32_t i) {
+                return !(fLo - candidates[i] > -kPlaneTolerance && fHi - candidates[i] > -kPlaneTolerance);
+            });
+        }
+
+        const bool settledByCorners = fHi - fLo >= kThick && withinOtherAxes(face, box, t);
+        TreeBox sides[2];
+        const uint32_t belowFirst =
+            settledByCorners && fLo >= box.min[t]
+                ? firstTrue(first, last, [&](uint32_t i) { return fLo < candidates[i]; })
+                : firstTrue(first, last, [&](uint32_t i) {
+                      splitBox(box, t, candidates[i], sides);
+                      return reachesSide(face, sides[0]);
+                  });
+        const uint32_t aboveLast =
+            settledByCorners && fHi <= box.max[t]
+                ? firstTrue(first, last, [&](uint32_t i) { return !(candidates[i] < fHi); })
+                : firstTrue(first, last, [&](uint32_t i) {
+                      splitBox(box, t, candidates[i], sides);
+                      return !reachesSide(face, sides[1]);
+                  });
+        addRange(m_inPlane, planeFirst, planeLast);
+        addRangeOutside(m_below, belowFirst, last, planeFirst, planeLast);
+        addRangeOutside(m_above, first, aboveLast, planeFirst, planeLast);
+    }
+
+    // The costs, candidate by candidate, as a plain walk would count them.
+    int64_t entered = 0;
+    int64_t left = 0;
+    int64_t below = 0;
+    int64_t above = 0;
+    int64_t inPlane = 0;
+    TreeBox sides[2];
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        entered += m_entering[i];
+        left += m_leaving[i];
+        below += m_below[i];
+        above += m_above[i];
+        inPlane += m_inPlane[i];
+        const float p = candidates[i];
+        splitBox(box, t, p, sides);
+        const float belowArea = halfArea(sides[0]);
+        const float aboveArea = halfArea(sides[1]);
+        const auto fullyBelow = static_cast<uint32_t>(left);
+        const auto fullyAbove = static_cast<uint32_t>(int64_t(n) - entered);
+        for (unsigned side = 0; side < (inPlane > 0 ? 2u : 1u); ++side)
+        {
+            const uint32_t belowCount = uint32_t(below) + fullyBelow + (side == 0 ? uint32_t(inPlane) : 0);
+            const uint32_t aboveCount = uint32_t(above) + fullyAbove + (side == 1 ? uint32_t(inPlane) : 0);
+            const float cost = belowArea * float(belowCount) + aboveArea * float(aboveCount);
+            if (cost < best.cost)
+            {
+                best.axis = int(t);
+                best.position = p;
+                best.inPlaneSide = side;
+                best.belowCount = belowCount;
+                best.aboveCount = aboveCount;
+                best.cost = cost;
+                best.sides[0] = sides[0];
+                best.sides[1] = sides[1];
+            }
+        }
+    }
+}
+
+// classifyFace, with the side tests read off the face's extent on the axis where its
+// corners settle them (see withinOtherAxes).
+FaceSides SplitSearch::classifyQuickly(const TreeFace& face, const SplitChoice& choice) const
 {
     const unsigned t = unsigned(choice.axis);
+    const float lo = face.box.min[t];
+    const float hi = face.box.max[t];
+    if (hi - lo < kThick || !withinOtherAxes(face, choice.sides[0], t))
+        return classifyFace(face, choice.axis, choice.position, choice.sides);
+    FaceSides where;
+    const float p = choice.position;
+    where.below = lo >= choice.sides[0].min[t] ? lo < p : reachesSide(face, choice.sides[0]);
+    where.above = hi <= choice.sides[1].max[t] ? p < hi : reachesSide(face, choice.sides[1]);
+    return where;
+}
+
+void SplitSearch::distribute(const NodeFaces& node, const SplitChoice& choice, NodeFaces (&children)[2])
+{
+    const unsigned t = unsigned(choice.axis);
+    std::vector<uint32_t> lists[2];
     std::vector<uint32_t> inPlane;
-    for (uint32_t index : faceList)
+    for (uint32_t index : node.byMin[2])
     {
-        const TreeFace& face = faces[index];
-        const FaceSides where = classifyFace(face, choice.axis, choice.position, choice.sides);
+        const TreeFace& face = m_faces[index];
+        const FaceSides where = classifyQuickly(face, choice);
         if (where.inPlane)
             inPlane.push_back(index);
         if (where.below)
-            children[0].push_back(index);
+            lists[0].push_back(index);
         if (where.above)
-            children[1].push_back(index);
+            lists[1].push_back(index);
         if (!where.inPlane && !where.below && !where.above)
         {
             const float centre = (face.box.min[t] + face.box.max[t]) * 0.5f;
-            children[centre <= choice.position ? 0 : 1].push_back(index);
+            lists[centre <= choice.position ? 0 : 1].push_back(index);
         }
     }
-    std::vector<uint32_t>& planeSide = children[choice.inPlaneSide];
+    std::vector<uint32_t>& planeSide = lists[choice.inPlaneSide];
     planeSide.insert(planeSide.end(), inPlane.begin(), inPlane.end());
+    distributeLists(node, lists, children);
+}
+
+void SplitSearch::distributeLists(const NodeFaces& node, std::vector<uint32_t> (&lists)[2], NodeFaces (&children)[2])
+{
+    for (uint32_t index : node.list)
+        m_sides[index] = 0;
+    for (unsigned side = 0; side < 2; ++side)
+        for (uint32_t index : lists[side])
+            m_sides[index] |= uint8_t(1u << side);
+    for (unsigned side = 0; side < 2; ++side)
+    {
+        NodeFaces& child = children[side];
+        const auto bit = uint8_t(1u << side);
+        for (unsigned axis = 0; axis < 3; ++axis)
+        {
+            child.byMin[axis].clear();
+            child.byMax[axis].clear();
+            child.byMin[axis].reserve(lists[side].size());
+            child.byMax[axis].reserve(lists[side].size());
+            for (uint32_t index : node.byMin[axis])
+                if (m_sides[index] & bit)
+                    child.byMin[axis].push_back(index);
+            for (uint32_t index : node.byMax[axis])
+                if (m_sides[index] & bit)
+                    child.byMax[axis].push_back(index);
+        }
+        child.list = std::move(lists[side]);
+    }
 }

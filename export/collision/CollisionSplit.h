@@ -38,8 +38,22 @@ struct FaceSides
 };
 
 // Where the face lies against the plane at position on axis, with sides[0] the part of the
-// node box below the plane and sides[1] the part above.
+// node box below the plane and sides[1] the part above. A side takes the face when their
+// boxes overlap and the triangle meets the side's box (a corner inside it, or the exact
+// triangle/box test); a face flat on an axis near the side counts as within it there.
 FaceSides classifyFace(const TreeFace& face, int axis, float position, const TreeBox (&sides)[2]);
+
+// The faces of a node: in the node's own order, and for each axis ordered by their box
+// minimum and by their box maximum there, equal values by face index.
+struct NodeFaces
+{
+    std::vector<uint32_t> list;
+    std::vector<uint32_t> byMin[3];
+    std::vector<uint32_t> byMax[3];
+
+    // Fills the sorted orders from list.
+    void sort(std::span<const TreeFace> faces);
+};
 
 struct SplitChoice
 {
@@ -52,15 +66,45 @@ struct SplitChoice
     TreeBox sides[2];
 };
 
-// The cheapest plane over all three axes for the node's faces (indexes into faces):
-// candidates are the faces' box bounds inside the node box, the cost of a plane is the
-// half area of each side times the faces it gets. Ties keep the earlier axis and the
-// lower position. faceList ends sorted by box minimum on z, equal minimums by index.
-SplitChoice findBestSplit(std::span<const TreeFace> faces, std::vector<uint32_t>& faceList, const TreeBox& box);
+// Finds and applies splits, with working arrays kept from node to node.
+class SplitSearch
+{
+public:
+    // faces: every face of the tree.
+    explicit SplitSearch(std::span<const TreeFace> faces);
 
-// The faces of faceList on each side of the chosen plane, in faceList's order with the
-// faces in the plane after the others on their side. A face that overlaps neither side
-// (rounding at the edge of the node box) goes to the side that holds its box centre, so
-// no face is lost.
-void distributeFaces(std::span<const TreeFace> faces, const std::vector<uint32_t>& faceList,
-                     const SplitChoice& choice, std::vector<uint32_t> (&children)[2]);
+    // The cheapest plane over all three axes for the node's faces: candidates are the
+    // faces' box bounds inside the node box, the cost of a plane is the half area of each
+    // side times the faces it gets. Ties keep the earlier axis, the lower position and
+    // the faces in the plane below. The result is the same as classifying every face
+    // that straddles each candidate: a face's sides change once each along the axis, so
+    // the sweep finds where and counts by ranges.
+    SplitChoice findBestSplit(const NodeFaces& node, const TreeBox& box);
+
+    // The node's faces on each side of the chosen plane. Each child's list keeps the
+    // node's order by box minimum on z, the faces in the plane after the others on
+    // their side. A face that overlaps neither side (rounding at the edge of the node
+    // box) goes to the side that holds its box centre, so no face is lost.
+    void distribute(const NodeFaces& node, const SplitChoice& choice, NodeFaces (&children)[2]);
+
+    // Children of the given lists, their sorted orders taken from the node's.
+    void distributeLists(const NodeFaces& node, std::vector<uint32_t> (&lists)[2], NodeFaces (&children)[2]);
+
+private:
+    void sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned axis, SplitChoice& best);
+    FaceSides classifyQuickly(const TreeFace& face, const SplitChoice& choice) const;
+
+    std::span<const TreeFace> m_faces;
+    std::vector<uint32_t> m_rank;  // by face: its rank in the axis's minimum order
+    std::vector<uint8_t> m_sides;  // by face: bit 0 below, bit 1 above
+    std::vector<float> m_candidates;
+    std::vector<uint32_t> m_enter;  // by rank: first candidate the face straddles
+    std::vector<uint32_t> m_leave;  // by rank: first candidate past it
+    // By candidate: counts of faces that begin straddling, stop, go below, go above and
+    // lie in the plane, as differences to the previous candidate.
+    std::vector<int32_t> m_entering;
+    std::vector<int32_t> m_leaving;
+    std::vector<int32_t> m_below;
+    std::vector<int32_t> m_above;
+    std::vector<int32_t> m_inPlane;
+};

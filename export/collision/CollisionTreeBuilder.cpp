@@ -11,8 +11,8 @@ namespace
 constexpr size_t kAlwaysLeaf = 6;
 constexpr size_t kSmallNode = 16;
 constexpr size_t kLeafCapacity = 255;
-// Far past any depth limit (about 25 for the most faces a mesh can have): branches of
-// more faces than a leaf holds that still shrink their box this deep are divided by count.
+// Far past any depth limit (under 30 even for millions of faces): branches of more faces
+// than a leaf holds that still shrink their box this deep are divided by count.
 constexpr int kDeepestSplit = 256;
 
 TreeBox boxOf(const Vector3* corners, size_t count)
@@ -39,7 +39,7 @@ bool isFinite(const Vector3& v)
 struct CollisionTreeBuilder::Node
 {
     TreeBox box;
-    std::vector<uint32_t> faces;  // the faces of a leaf
+    NodeFaces faces;  // emptied once the node is split
     int axis = -1;  // -1: a leaf
     float position = 0;
     std::unique_ptr<Node> children[2];
@@ -79,7 +79,7 @@ bool CollisionTreeBuilder::build(CollisionTree& tree, std::vector<std::string>* 
     m_treeFaces.resize(faceCount);
     auto root = std::make_unique<Node>();
     root->box = boxOf(m_positions.data(), m_positions.size());
-    root->faces.resize(faceCount);
+    root->faces.list.resize(faceCount);
     for (size_t f = 0; f < faceCount; ++f)
     {
         TreeFace& face = m_treeFaces[f];
@@ -92,12 +92,16 @@ bool CollisionTreeBuilder::build(CollisionTree& tree, std::vector<std::string>* 
             face.corners[i] = m_positions[corner];
         }
         face.box = boxOf(face.corners, 3);
-        root->faces[f] = static_cast<uint32_t>(f);
+        root->faces.list[f] = static_cast<uint32_t>(f);
     }
 
     m_leafCount = 0;
     m_leafFaceCount = 0;
+    m_search = std::make_unique<SplitSearch>(m_treeFaces);
+    if (faceCount > kAlwaysLeaf)
+        root->faces.sort(m_treeFaces);
     buildNode(*root, 1);
+    m_search.reset();
     if (root->axis < 0)
     {
         // The stored tree starts with a node: a plane at the box's end keeps every face
@@ -124,14 +128,14 @@ bool CollisionTreeBuilder::build(CollisionTree& tree, std::vector<std::string>* 
 
 void CollisionTreeBuilder::makeLeaf(Node& node)
 {
-    assert(node.faces.size() <= kLeafCapacity);
+    assert(node.faces.list.size() <= kLeafCapacity);
     ++m_leafCount;
-    m_leafFaceCount += node.faces.size();
+    m_leafFaceCount += node.faces.list.size();
 }
 
 void CollisionTreeBuilder::buildNode(Node& node, int depth)
 {
-    const size_t n = node.faces.size();
+    const size_t n = node.faces.list.size();
     if (n <= kAlwaysLeaf)
         return makeLeaf(node);
     if (depth >= m_depthLimit)
@@ -150,7 +154,7 @@ void CollisionTreeBuilder::buildNode(Node& node, int depth)
     }
 
     const float threshold = (1 - m_gain) * halfArea(node.box) * float(n);
-    const SplitChoice best = findBestSplit(m_treeFaces, node.faces, node.box);
+    const SplitChoice best = m_search->findBestSplit(node.faces, node.box);
     const unsigned t = unsigned(best.axis);
     const bool found = best.axis >= 0;
     const bool worthwhile = found && best.cost < threshold;
@@ -165,13 +169,13 @@ void CollisionTreeBuilder::buildNode(Node& node, int depth)
     if (!found || (!reducing && !inside))
         return n <= kLeafCapacity ? makeLeaf(node) : splitByCount(node, depth);
 
-    std::vector<uint32_t> lists[2];
-    distributeFaces(m_treeFaces, node.faces, best, lists);
-    split(node, best.axis, best.position, best.sides, lists, depth);
+    NodeFaces children[2];
+    m_search->distribute(node.faces, best, children);
+    split(node, best.axis, best.position, best.sides, children, depth);
 }
 
 void CollisionTreeBuilder::split(Node& node, int axis, float position, const TreeBox (&sides)[2],
-                                 std::vector<uint32_t> (&lists)[2], int depth)
+                                 NodeFaces (&children)[2], int depth)
 {
     node.axis = axis;
     node.position = position;
@@ -180,7 +184,7 @@ void CollisionTreeBuilder::split(Node& node, int axis, float position, const Tre
     {
         node.children[side] = std::make_unique<Node>();
         node.children[side]->box = sides[side];
-        node.children[side]->faces = std::move(lists[side]);
+        node.children[side]->faces = std::move(children[side]);
     }
     buildNode(*node.children[0], depth + 1);
     buildNode(*node.children[1], depth + 1);
@@ -195,7 +199,7 @@ void CollisionTreeBuilder::splitByCount(Node& node, int depth)
         const TreeBox& faceBox = m_treeFaces[face].box;
         return (faceBox.min[unsigned(axis)] + faceBox.max[unsigned(axis)]) * 0.5f;
     };
-    std::vector<uint32_t> order = node.faces;
+    std::vector<uint32_t> order = node.faces.list;
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
         const float ca = centre(a);
         const float cb = centre(b);
@@ -211,10 +215,12 @@ void CollisionTreeBuilder::splitByCount(Node& node, int depth)
     }
     std::vector<uint32_t> lists[2] = {std::vector<uint32_t>(order.begin(), order.begin() + std::ptrdiff_t(half)),
                                       std::vector<uint32_t>(order.begin() + std::ptrdiff_t(half), order.end())};
+    NodeFaces children[2];
+    m_search->distributeLists(node.faces, lists, children);
     TreeBox sides[2] = {box, box};
     sides[0].max[unsigned(axis)] = position;
     sides[1].min[unsigned(axis)] = position;
-    split(node, axis, position, sides, lists, depth);
+    split(node, axis, position, sides, children, depth);
 }
 
 void CollisionTreeBuilder::flatten(const Node& node, CollisionTree& tree) const
@@ -230,9 +236,9 @@ void CollisionTreeBuilder::flatten(const Node& node, CollisionTree& tree) const
         if (child.axis >= 0)
             continue;
         stored.flags |= CollisionTreeNode::kLeafBit << side;
-        stored.flags |= static_cast<uint32_t>(child.faces.size()) << (CollisionTreeNode::kCountShift + 8 * side);
+        stored.flags |= static_cast<uint32_t>(child.faces.list.size()) << (CollisionTreeNode::kCountShift + 8 * side);
         stored.children[side] = static_cast<uint32_t>(tree.faceIndexes.size());
-        for (uint32_t face : child.faces)
+        for (uint32_t face : child.faces.list)
             tree.faceIndexes.push_back(face);
     }
     for (unsigned side = 0; side < 2; ++side)

@@ -4,6 +4,7 @@
 #include "export/collision/CollisionTree.h"
 #include "foundation/math/Vector3.h"
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,8 +51,7 @@ private:
     void buildNode(Node& node, int depth);
     void makeLeaf(Node& node);
     void splitByCount(Node& node, int depth);
-    void split(Node& node, int axis, float position, const TreeBox (&sides)[2], std::vector<uint32_t> (&lists)[2],
-               int depth);
+    void split(Node& node, int axis, float position, const TreeBox (&sides)[2], NodeFaces (&children)[2], int depth);
     void flatten(const Node& node, CollisionTree& tree) const;
 
     std::span<const Vector3> m_positions;
@@ -59,6 +59,7 @@ private:
     const float m_gain;
     const int m_depthLimit;
     std::vector<TreeFace> m_treeFaces;
+    std::unique_ptr<SplitSearch> m_search;
     size_t m_leafCount = 0;
     size_t m_leafFaceCount = 0;
     std::vector<std::string>* m_problems = nullptr;

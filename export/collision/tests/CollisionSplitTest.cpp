@@ -106,25 +106,22 @@ TEST(CollisionSplit, SweepMatchesEveryCandidateTestedInFull)
         const TreeBox box = {{0.25f, 0, 0.5f}, {1.75f, 2, 1.5f}};
 
         const SplitChoice expected = bruteForceSplit(faces, list, box);
-        std::vector<uint32_t> sorted = list;
-        const SplitChoice found = findBestSplit(faces, sorted, box);
+        NodeFaces node;
+        node.list = list;
+        node.sort(faces);
+        const SplitChoice found = SplitSearch(faces).findBestSplit(node, box);
         ASSERT_EQ(found.axis, expected.axis) << round;
         EXPECT_EQ(found.position, expected.position) << round;
         EXPECT_EQ(found.inPlaneSide, expected.inPlaneSide) << round;
         EXPECT_EQ(found.belowCount, expected.belowCount) << round;
         EXPECT_EQ(found.aboveCount, expected.aboveCount) << round;
         EXPECT_EQ(found.cost, expected.cost) << round;
-        // The list ends ordered by minimum z, equal minimums by index.
-        std::vector<uint32_t> byZ = list;
-        std::sort(byZ.begin(), byZ.end(), [&](uint32_t a, uint32_t b) {
-            return faces[a].box.min.z < faces[b].box.min.z || (faces[a].box.min.z == faces[b].box.min.z && a < b);
-        });
-        EXPECT_EQ(sorted, byZ) << round;
     }
 }
 
 // Straddlers go to both sides, faces in the plane after the others to the chosen side,
-// and a face outside both side boxes to the side of its centre.
+// and a face outside both side boxes to the side of its centre; the children's lists
+// keep the order by minimum z (here all 0, so by index), their sorted orders the node's.
 TEST(CollisionSplit, DistributesStraddlersPlaneFacesAndStrays)
 {
     const std::vector<TreeFace> faces = {
@@ -140,15 +137,22 @@ TEST(CollisionSplit, DistributesStraddlersPlaneFacesAndStrays)
     choice.position = 2;
     choice.sides[0] = {{0, -1, 0}, {2, 1, 1}};
     choice.sides[1] = {{2, -1, 0}, {4, 1, 1}};
+    NodeFaces node;
+    node.list = {5, 4, 3, 2, 1, 0};
+    node.sort(faces);
+    SplitSearch search(faces);
     for (unsigned side : {0u, 1u})
     {
         choice.inPlaneSide = side;
-        std::vector<uint32_t> children[2];
-        distributeFaces(faces, {0, 1, 2, 3, 4, 5}, choice, children);
+        NodeFaces children[2];
+        search.distribute(node, choice, children);
         std::vector<uint32_t> expected[2] = {{0, 2, 4}, {2, 3, 5}};
         expected[side].push_back(1);
-        EXPECT_EQ(children[0], expected[0]) << side;
-        EXPECT_EQ(children[1], expected[1]) << side;
+        EXPECT_EQ(children[0].list, expected[0]) << side;
+        EXPECT_EQ(children[1].list, expected[1]) << side;
+        // By minimum x, equal minimums by index.
+        const std::vector<uint32_t> byMinX[2] = {{0, 2, 4, 1}, {2, 1, 3, 5}};
+        EXPECT_EQ(children[side].byMin[0], byMinX[side]) << side;
     }
 }
 

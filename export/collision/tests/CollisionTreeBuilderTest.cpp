@@ -228,7 +228,7 @@ TEST(CollisionTreeBuilder, EveryFaceReachableInRandomMeshes)
     std::mt19937 random(11);
     std::uniform_real_distribution<float> coordinate(-10, 10);
     std::uniform_real_distribution<float> offset(-1, 1);
-    for (const size_t count : {7u, 40u, 300u})
+    for (const size_t count : {7u, 40u, 300u, 2000u})
     {
         Mesh mesh;
         for (size_t f = 0; f < count; ++f)
