@@ -17,8 +17,8 @@
 #include "foundation/LogTarget.h"
 #include "platform/graphics/VertexCacheOrder.h"
 #include "scene/MaterialLibrary.h"
+#include "scene/SceneFileWriter.h"
 #include "scene/SceneParse.h"
-#include "scene/testing/SceneFileWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // smoothing-group seams) through the scene reader: triangles per second and peak memory.
 #include "foundation/InBuffer.h"
 #include "scene/MaterialLibrary.h"
+#include "scene/SceneFileWriter.h"
 #include "scene/SceneParse.h"
-#include "scene/testing/SceneFileWriter.h"
 
 #include <benchmark/benchmark.h>
 

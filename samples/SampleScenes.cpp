@@ -5,7 +5,7 @@
 
 #include "export/tangent/NormalEncoding.h"
 #include "platform/graphics/TextureFile.h"
-#include "scene/testing/SceneFileWriter.h"
+#include "scene/SceneFileWriter.h"
 
 #include <cmath>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "foundation/testing/TestSupport.h"
 #include "maxplugin/runner/RunnerJson.h"
 #include "maxplugin/tests/MeshFileBytes.h"
-#include "scene/testing/SceneFileWriter.h"
+#include "scene/SceneFileWriter.h"
 
 #include <gtest/gtest.h>
 

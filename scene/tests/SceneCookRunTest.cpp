@@ -1,5 +1,5 @@
 #include "foundation/testing/TestSupport.h"
-#include "scene/testing/SceneFileWriter.h"
+#include "scene/SceneFileWriter.h"
 
 #include <gtest/gtest.h>
 

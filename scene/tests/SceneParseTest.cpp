@@ -4,6 +4,7 @@
 #include "scene/Material.h"
 #include "scene/MaterialLibrary.h"
 #include "scene/PrimitiveBuffer.h"
+#include "scene/SceneFileWriter.h"
 #include "scene/SceneMesh.h"
 #include "scene/SceneParse.h"
 #include "scene/UtilJointNode.h"
@@ -11,7 +12,6 @@
 #include "scene/UtilMeshNode.h"
 #include "scene/UtilTransformNode.h"
 #include "scene/VertexBuffer.h"
-#include "scene/testing/SceneFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // Test scenes go through the scene file and the scene reader, as in a real run.
 
 #include "scene/MaterialLibrary.h"
+#include "scene/SceneFileWriter.h"
 #include "scene/SceneParse.h"
-#include "scene/testing/SceneFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "foundation/testing/TestSupport.h"
 #include "scene/MaterialLibrary.h"
-#include "scene/testing/SceneFileWriter.h"
+#include "scene/SceneFileWriter.h"
 
 #include <gtest/gtest.h>
 

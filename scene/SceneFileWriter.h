@@ -1,6 +1,7 @@
 #pragma once
 
-// Builds scene files and material files in a few lines, for tests and sample scenes.
+// Writes scene files and material files: scenebuild's output, the sample scenes and
+// the tests' inputs.
 
 #include "foundation/math/Matrix.h"
 #include "scene/RMesh.h"

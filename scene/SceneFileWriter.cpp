@@ -1,4 +1,4 @@
-#include "scene/testing/SceneFileWriter.h"
+#include "scene/SceneFileWriter.h"
 
 #include "foundation/FileCommit.h"
 
