@@ -1,0 +1,333 @@
+#include "foundation/InBuffer.h"
+#include "foundation/testing/TestSupport.h"
+#include "scene/MaterialLibrary.h"
+#include "scene/RMeshUtil.h"
+#include "scene/RecordReader.h"
+#include "scene/SceneParse.h"
+#include "scene/UtilJointNode.h"
+#include "scene/UtilMeshNode.h"
+#include "scenebuild/SceneBuild.h"
+#include "scenebuild/tests/TestScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+// The raw meshes of a written scene file, read by the reader's own record code.
+std::vector<RMesh> readMeshes(const std::string& scenePath)
+{
+    const std::vector<uint8_t> bytes = testsupport::readFileBytes(scenePath);
+    MemoryInBuffer buffer(bytes, scenePath);
+    InStream stream(&buffer);
+    RecordReader in(stream);
+    int32_t count = 0;
+    EXPECT_TRUE(in.readInt(count, "numMeshes"));
+    std::vector<RMesh> meshes(static_cast<size_t>(count));
+    for (RMesh& mesh : meshes)
+        EXPECT_EQ(mesh.load(in), 0) << in.error();
+    return meshes;
+}
+
+// The mesh as the scene reader prepares it: unified vertices, normals from smoothing.
+RMesh prepared(RMesh mesh)
+{
+    testing::internal::CaptureStdout();
+    RMeshUtil util;
+    util.removeUnreferencedVertices(mesh);
+    util.calcNormals(mesh);
+    testing::internal::GetCapturedStdout();
+    return mesh;
+}
+
+void describe(const SceneNode* node, int depth, std::string& out)
+{
+    for (const SceneNode* child : node->getChildren())
+    {
+        out += std::string(2 * depth, ' ') + child->getName() + "(" + child->getTypeName()->getText() + ")\n";
+        describe(child, depth + 1, out);
+    }
+}
+
+// The scene as the reader builds it, as indented "name(Kind)" lines.
+std::string loadedTree(const std::string& scenePath, SceneParse& reader)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reader.parseFile(scenePath), 0);
+    testing::internal::GetCapturedStdout();
+    std::string out;
+    describe(reader.getScene().getRoot(), 0, out);
+    return out;
+}
+
+bool near(const Vector3& a, const Vector3& b, float tolerance = 1e-5f)
+{
+    return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
+}
+
+struct Build
+{
+    bool ok = false;
+    std::string error;
+    std::vector<std::string> warnings;
+};
+
+Build build(const std::string& input, const std::string& output, const SceneBuildOptions& options = {})
+{
+    Build result;
+    result.ok = buildScene(input, output, options, result.error, result.warnings);
+    return result;
+}
+} // namespace
+
+TEST(SceneBuild, GltfBoxReloadsWithItsTrianglesUvsMaterialsAndHardEdges)
+{
+    testsupport::TempDir dir;
+    testsupport::writeFileText(dir.file("box.gltf"), boxScene().json());
+    const Build run = build(dir.file("box.gltf"), dir.file("box.scene"));
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_TRUE(run.warnings.empty());
+
+    SceneParse reader;
+    EXPECT_EQ(loadedTree(dir.file("box.scene"), reader),
+              "root_staticMesh(UtilTransformNode)\n"
+              "  geom0(UtilTransformNode)\n"
+              "    lod0(UtilTransformNode)\n"
+              "      box(UtilTransformNode)\n"
+              "        box(UtilMeshNode)\n");
+    EXPECT_EQ(testsupport::readFileText(dir.file("box.material")),
+              "<mesh0>\r\nMAT 0 \"wood\"\r\nFX \"StaticMesh.fx\"\r\nTechnique \"Base\"\r\nTexture \"wood_c.png\"\r\n\r\n"
+              "MAT 1 \"metal\"\r\nFX \"StaticMesh.fx\"\r\nTechnique \"Base\"\r\n\r\n");
+
+    const std::vector<RMesh> meshes = readMeshes(dir.file("box.scene"));
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0].m_verts.size(), 8u); // corners shared: the smoothing groups split them
+    EXPECT_EQ(meshes[0].m_faceMatIds, std::vector<int32_t>({0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
+    const RMesh mesh = prepared(meshes[0]);
+    EXPECT_EQ(mesh.m_verts.size(), 24u);
+    ASSERT_EQ(mesh.m_indices.size(), 36u);
+    // Every corner's normal is its side's outward normal (z mirrored into the scene's frame).
+    const std::vector<GltfPrimitive> source = boxPrimitives(0, 1);
+    for (size_t corner = 0; corner < 36; ++corner)
+    {
+        const GltfPrimitive& p = source[corner / 18];
+        const size_t v = p.indices[corner % 18];
+        const int32_t index = mesh.m_indices[corner];
+        EXPECT_TRUE(near(mesh.m_verts[index], Vector3(p.positions[v][0], p.positions[v][1], -p.positions[v][2])));
+        EXPECT_TRUE(near(mesh.m_vertsN[index], Vector3(p.normals[v][0], p.normals[v][1], -p.normals[v][2])))
+            << "corner " << corner;
+        // The reader flips v once more, so the game sees the source's uvs.
+        const Vector3& uv = mesh.m_mapChannels[0].m_mapVerts[index];
+        EXPECT_TRUE(near(Vector3(uv.x, 1 - uv.y, 0), Vector3(p.uvs[v][0], p.uvs[v][1], 0))) << "corner " << corner;
+    }
+}
+
+TEST(SceneBuild, GlbConvertsLikeTheGltf)
+{
+    testsupport::TempDir dir;
+    testsupport::writeFileText(dir.file("box.gltf"), boxScene().json());
+    testsupport::writeFileBytes(dir.file("box.glb"), boxScene().glb());
+    ASSERT_TRUE(build(dir.file("box.gltf"), dir.file("a.scene")).ok);
+    const Build run = build(dir.file("box.glb"), dir.file("b.scene"));
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_EQ(testsupport::readFileBytes(dir.file("a.scene")), testsupport::readFileBytes(dir.file("b.scene")));
+    EXPECT_EQ(testsupport::readFileText(dir.file("a.material")), testsupport::readFileText(dir.file("b.material")));
+}
+
+TEST(SceneBuild, BrokenInputsFailNamingTheFileAndWriteNothing)
+{
+    testsupport::TempDir dir;
+    std::vector<uint8_t> truncated = boxScene().glb();
+    truncated.resize(truncated.size() / 2);
+    struct Case
+    {
+        const char* file;
+        std::vector<uint8_t> bytes;
+    };
+    const std::string missingBuffer = boxScene().json("missing.bin");
+    const Case cases[] = {
+        {"empty.gltf", {}},
+        {"empty.obj", {}},
+        {"truncated.glb", truncated},
+        {"missing_buffer.gltf", std::vector<uint8_t>(missingBuffer.begin(), missingBuffer.end())},
+    };
+    testsupport::writeFileText(dir.file("out.scene"), "old scene");
+    for (const Case& c : cases)
+    {
+        testsupport::writeFileBytes(dir.file(c.file), c.bytes);
+        const Build run = build(dir.file(c.file), dir.file("out.scene"));
+        EXPECT_FALSE(run.ok) << c.file;
+        EXPECT_NE(run.error.find(dir.file(c.file)), std::string::npos) << run.error;
+        EXPECT_EQ(testsupport::readFileText(dir.file("out.scene")), "old scene") << c.file;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.material"))) << c.file;
+    }
+    const Build absent = build(dir.file("absent.gltf"), dir.file("out.scene"));
+    EXPECT_FALSE(absent.ok);
+    EXPECT_NE(absent.error.find("absent.gltf"), std::string::npos);
+}
+
+TEST(SceneBuild, ObjHardAndSoftEdgesReloadWithTheSourceNormals)
+{
+    // A tent roof of two triangles smooth along its ridge A-B, and a wall triangle meeting
+    // the left slope at A and L along a hard edge.
+    const Vector3 a(0, 1, 0), b(0, 1, 1), l(-1, 0, 0.5f), r(1, 0, 0.5f), w(-1, 1, -1);
+    auto flat = [](const Vector3& p, const Vector3& q, const Vector3& s) {
+        Vector3 n = (q - p).cross(s - p);
+        n.normalize();
+        return n;
+    };
+    const Vector3 left = flat(a, l, b), right = flat(a, b, r), wall = flat(a, w, l);
+    Vector3 ridge = left + right;
+    ridge.normalize();
+    const std::vector<Vector3> positions = {a, b, l, r, w};
+    const std::vector<Vector3> normals = {ridge, left, right, wall};
+    // Faces as (position, normal) per corner, 1-based as OBJ counts.
+    const int faces[3][3][2] = {{{1, 1}, {3, 2}, {2, 1}}, {{1, 1}, {2, 1}, {4, 3}}, {{1, 4}, {5, 4}, {3, 4}}};
+    std::string obj = "o tent\n";
+    for (const Vector3& p : positions)
+        obj += "v " + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + "\n";
+    for (const Vector3& n : normals)
+        obj += "vn " + std::to_string(n.x) + " " + std::to_string(n.y) + " " + std::to_string(n.z) + "\n";
+    for (const auto& face : faces)
+    {
+        obj += "f";
+        for (const auto& corner : face)
+            obj += " " + std::to_string(corner[0]) + "//" + std::to_string(corner[1]);
+        obj += "\n";
+    }
+    testsupport::TempDir dir;
+    testsupport::writeFileText(dir.file("tent.obj"), obj);
+    SceneBuildOptions options;
+    options.under = "root_staticMesh|geom0|lod0";
+    const Build run = build(dir.file("tent.obj"), dir.file("tent.scene"), options);
+    ASSERT_TRUE(run.ok) << run.error;
+
+    SceneParse reader;
+    EXPECT_EQ(loadedTree(dir.file("tent.scene"), reader),
+              "root_staticMesh(UtilTransformNode)\n"
+              "  geom0(UtilTransformNode)\n"
+              "    lod0(UtilTransformNode)\n"
+              "      tent(UtilTransformNode)\n"
+              "        tent(UtilMeshNode)\n");
+    const std::vector<RMesh> meshes = readMeshes(dir.file("tent.scene"));
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0].m_verts.size(), 5u);
+    const std::vector<uint32_t>& groups = meshes[0].m_smoothingGroups;
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0], groups[1]);
+    EXPECT_EQ(groups[0] & groups[2], 0u);
+    const RMesh mesh = prepared(meshes[0]);
+    ASSERT_EQ(mesh.m_indices.size(), 9u);
+    for (int corner = 0; corner < 9; ++corner)
+    {
+        const Vector3& n = normals[faces[corner / 3][corner % 3][1] - 1];
+        EXPECT_TRUE(near(mesh.m_vertsN[mesh.m_indices[corner]], Vector3(n.x, n.y, -n.z), 1e-4f)) << "corner " << corner;
+    }
+}
+
+namespace
+{
+template <typename Node>
+Node* nodeAt(SceneNode* node, std::initializer_list<size_t> childIndices)
+{
+    for (size_t i : childIndices)
+        node = node->getChildren().at(i);
+    return dynamic_cast<Node*>(node);
+}
+
+bool animExport(const AttributeSet& node)
+{
+    AttributeValue value(false);
+    bool flag = false;
+    return node.getAttribute("anim_export", value) && value.getBool(flag) && flag;
+}
+} // namespace
+
+TEST(SceneBuild, SkinnedCharacterKeepsJointsKeysAndSkinRecords)
+{
+    testsupport::TempDir dir;
+    testsupport::writeFileText(dir.file("legs.gltf"), characterScene("root_skinnedMesh").json());
+    SceneBuildOptions options;
+    options.framesPerSecond = 10;
+    const Build run = build(dir.file("legs.gltf"), dir.file("legs.scene"), options);
+    ASSERT_TRUE(run.ok) << run.error;
+
+    SceneParse reader;
+    EXPECT_EQ(loadedTree(dir.file("legs.scene"), reader),
+              "root_skinnedMesh(UtilTransformNode)\n"
+              "  skeleton(UtilTransformNode)\n"
+              "    hip(UtilJointNode)\n"
+              "      knee(UtilJointNode)\n"
+              "  geom0(UtilTransformNode)\n"
+              "    lod0(UtilTransformNode)\n"
+              "      legs(UtilTransformNode)\n"
+              "        legs(UtilMeshNode)\n");
+    SceneNode* root = reader.getScene().getRoot();
+    auto* hip = nodeAt<UtilJointNode>(root, {0, 0, 0});
+    auto* knee = nodeAt<UtilJointNode>(root, {0, 0, 0, 0});
+    ASSERT_TRUE(hip && knee);
+    // One second at 10 frames a second; every joint is a bone of the animation.
+    EXPECT_EQ(knee->getKeyCount(), 11u);
+    EXPECT_EQ(hip->getKeyCount(), 11u);
+    EXPECT_TRUE(animExport(*hip));
+    EXPECT_TRUE(animExport(*knee));
+    EXPECT_TRUE(near(hip->getKeyTranslation(0), Vector3(0, 1, 0)));
+    // The last key bends the knee: the reader's row-vector matrix takes its y axis to
+    // the source's z, mirrored.
+    Matrix bent;
+    bent.rot = knee->getKeyRotation(10).toMatrix3();
+    EXPECT_TRUE(near(bent.transformDirection(Vector3(0, 1, 0)), Vector3(0, 0, -1), 1e-4f));
+    EXPECT_TRUE(near(knee->getKeyTranslation(10), Vector3(0, -0.5f, 0)));
+
+    auto* legs = nodeAt<UtilMeshNode>(root, {0, 1, 0, 0, 0});
+    ASSERT_TRUE(legs);
+    ASSERT_EQ(legs->getInfluenceObjectCount(), 2u);
+    const std::vector<RMesh> meshes = readMeshes(dir.file("legs.scene"));
+    ASSERT_EQ(meshes.size(), 1u);
+    const RMesh& mesh = meshes[0];
+    ASSERT_EQ(mesh.m_influenceNames.size(), 2u);
+    const int32_t hipBone = mesh.m_influenceNames[0] == "root_skinnedMesh|skeleton|hip" ? 0 : 1;
+    EXPECT_EQ(mesh.m_influenceNames[hipBone], "root_skinnedMesh|skeleton|hip");
+    EXPECT_EQ(mesh.m_influenceNames[1 - hipBone], "root_skinnedMesh|skeleton|hip|knee");
+    ASSERT_EQ(mesh.m_skinWeights.size(), 4u);
+    for (size_t v = 0; v < 4; ++v)
+    {
+        const RSkinWeight* skin = mesh.findSkinWeight(v);
+        ASSERT_TRUE(skin);
+        if (mesh.m_verts[v].y > 0.75f)
+        {
+            EXPECT_EQ(skin->bones[0], hipBone);
+            EXPECT_FLOAT_EQ(skin->weights[0], 1.0f);
+        }
+        else
+        {
+            EXPECT_EQ(skin->bones[0], 1 - hipBone);
+            EXPECT_EQ(skin->bones[1], hipBone);
+            EXPECT_FLOAT_EQ(skin->weights[0], 0.75f);
+            EXPECT_FLOAT_EQ(skin->weights[1], 0.25f);
+        }
+    }
+}
+
+TEST(SceneBuild, OnlyAnimatedJointsLeavesRestingJointsOutOfAnimationExport)
+{
+    testsupport::TempDir dir;
+    testsupport::writeFileText(dir.file("walk.gltf"), characterScene("root_animation").json());
+    SceneBuildOptions options;
+    options.onlyAnimatedJoints = true;
+    const Build run = build(dir.file("walk.gltf"), dir.file("walk.scene"), options);
+    ASSERT_TRUE(run.ok) << run.error;
+    SceneParse reader;
+    loadedTree(dir.file("walk.scene"), reader);
+    SceneNode* root = reader.getScene().getRoot();
+    // Below the animation marker every node is a joint.
+    auto* skeleton = nodeAt<UtilJointNode>(root, {0, 0});
+    auto* hip = nodeAt<UtilJointNode>(root, {0, 0, 0});
+    auto* knee = nodeAt<UtilJointNode>(root, {0, 0, 0, 0});
+    ASSERT_TRUE(skeleton && hip && knee);
+    EXPECT_FALSE(animExport(*hip));
+    EXPECT_EQ(hip->getKeyCount(), 1u);
+    EXPECT_TRUE(animExport(*knee));
+    EXPECT_EQ(knee->getKeyCount(), 31u);
+}
