@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds a Release of the toolkit into build/, writes the sample scenes into
-# build/samples/ and runs scenecook on each of them. A scene that fails to load fails
+# build/samples/, converts the sample OBJ crate with scenebuild beside them and runs
+# scenecook on each of them. A scene that fails to load fails
 # the script; a failing export of a loaded scene is reported and the next scene runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,9 @@ cmake --build build
 samples=build/samples
 rm -rf "$samples"
 build/bin/samplescenes "$samples" > /dev/null
+mkdir -p "$samples/rawdata/objcrate"
+build/bin/scenebuild samples/scenebuild/crate.obj "$samples/rawdata/objcrate/objcrate.scene" \
+  --under "root_staticMesh|geom0|lod0" > /dev/null
 
 status=0
 while IFS= read -r scene; do
