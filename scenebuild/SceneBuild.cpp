@@ -65,9 +65,10 @@ bool buildScene(const std::string& input, const std::string& outputScene, const 
         error = input + ": " + importer.GetErrorString();
         return false;
     }
-    if ((scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode)
+    // The importer marks scenes without meshes incomplete; an animation alone is fine.
+    if (!scene->mRootNode || (scene->mNumMeshes == 0 && scene->mNumAnimations == 0))
     {
-        error = input + ": the file holds no complete scene";
+        error = input + ": the file holds no meshes and no animation";
         return false;
     }
 

@@ -10,7 +10,8 @@
 namespace
 {
 constexpr size_t MaxPathBytes = 1499; // the reader's limit, the terminating zero not counted
-constexpr double MaxFrames = 100000;
+constexpr double MaxFrames = 36000; // 20 minutes at 30 frames a second
+constexpr size_t MaxKeys = 20000000; // about 560 MB of key records
 
 bool isMarker(const std::string& name)
 {
@@ -224,6 +225,15 @@ bool SceneConverter::convert(SceneFileWriter& sceneFile, MaterialFileWriter& mat
     }
     if (!prepareAnimation(error) || !plan(error, warnings))
         return false;
+    size_t keyedNodes = 0;
+    for (const Planned& planned : m_nodes)
+        keyedNodes += planned.joint || (planned.node && m_channels.count(planned.node->mName.C_Str()));
+    if (keyedNodes * m_frameCount > MaxKeys)
+    {
+        error = std::to_string(keyedNodes) + " animated nodes of " + std::to_string(m_frameCount) +
+                " frames each are more keys than a scene file should hold";
+        return false;
+    }
 
     int32_t meshCount = 0;
     for (const Planned& planned : m_nodes)

@@ -50,26 +50,31 @@ TEST(SceneBuildRun, BrokenInputExitsOneNamingTheFile)
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.scene")));
 }
 
-TEST(SceneBuildRun, CharacterConvertsAndCooksIntoSkeletonAndAnimation)
+TEST(SceneBuildRun, CharacterConvertsAndCooksIntoSkinnedMeshSkeletonAndAnimation)
 {
-    testsupport::TempDir dir;
+    testsupport::TempDir root;
+    const std::filesystem::path sceneDir = root.path() / "rawdata" / "legs";
+    std::filesystem::create_directories(sceneDir);
+    const auto file = [&](const std::string& name) { return (sceneDir / name).string(); };
     struct Case
     {
         const char* marker;
         const char* scene;
         const char* cooked;
     };
-    const Case cases[] = {{"root_skeleton", "legs", "legs.ske"}, {"root_animation", "walk", "walk.kaf"}};
+    const Case cases[] = {{"root_skinnedMesh", "legs", "meshes/legs.skinnedmesh"},
+                          {"root_skeleton", "legs_skeleton", "legs_skeleton.ske"},
+                          {"root_animation", "walk", "walk.kaf"}};
     for (const Case& c : cases)
     {
-        const std::string source = dir.file(std::string(c.scene) + ".gltf");
+        const std::string source = file(std::string(c.scene) + ".gltf");
         testsupport::writeFileText(source, characterScene(c.marker).json());
         const testsupport::ProgramResult convert =
-            testsupport::runProgram("scenebuild", {source, dir.file(std::string(c.scene) + ".scene")});
+            testsupport::runProgram("scenebuild", {source, file(std::string(c.scene) + ".scene")});
         ASSERT_EQ(convert.exitCode, 0) << convert.errors;
         const testsupport::ProgramResult cook =
-            testsupport::runProgram("scenecook", {dir.file(std::string(c.scene) + ".scene")}, dir.path().string());
-        EXPECT_EQ(cook.exitCode, 0) << cook.output;
-        EXPECT_TRUE(std::filesystem::exists(dir.file(c.cooked))) << c.marker << "\n" << cook.output;
+            testsupport::runProgram("scenecook", {file(std::string(c.scene) + ".scene")}, sceneDir.string());
+        EXPECT_EQ(cook.exitCode, 0) << c.marker << "\n" << cook.output;
+        EXPECT_TRUE(std::filesystem::exists(file(c.cooked))) << c.marker << "\n" << cook.output;
     }
 }

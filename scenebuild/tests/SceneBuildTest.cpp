@@ -331,3 +331,17 @@ TEST(SceneBuild, OnlyAnimatedJointsLeavesRestingJointsOutOfAnimationExport)
     EXPECT_TRUE(animExport(*knee));
     EXPECT_EQ(knee->getKeyCount(), 31u);
 }
+
+TEST(SceneBuild, AnimationTooLongToSampleFailsWithoutWriting)
+{
+    testsupport::TempDir dir;
+    // 5000 seconds at 30 frames a second.
+    GltfBuilder longFirst;
+    longFirst.addRotationAnimation("forever", longFirst.addNode("bone"), {0, 5000}, {{0, 0, 0, 1}, {0, 0, 0, 1}});
+    longFirst.setSceneNodes({longFirst.addNode("root_animation", {0})});
+    testsupport::writeFileText(dir.file("long.gltf"), longFirst.json());
+    const Build run = build(dir.file("long.gltf"), dir.file("long.scene"));
+    EXPECT_FALSE(run.ok);
+    EXPECT_NE(run.error.find("too long"), std::string::npos) << run.error;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("long.scene")));
+}
