@@ -91,6 +91,8 @@ int GltfBuilder::addMesh(const std::vector<GltfPrimitive>& primitives)
             attributes["NORMAL"] = addAccessor(p.normals.data(), p.normals.size() * 12, p.normals.size(), Float, "VEC3", 34962);
         if (!p.uvs.empty())
             attributes["TEXCOORD_0"] = addAccessor(p.uvs.data(), p.uvs.size() * 8, p.uvs.size(), Float, "VEC2", 34962);
+        if (!p.uvs2.empty())
+            attributes["TEXCOORD_1"] = addAccessor(p.uvs2.data(), p.uvs2.size() * 8, p.uvs2.size(), Float, "VEC2", 34962);
         if (!p.colors.empty())
             attributes["COLOR_0"] = addAccessor(p.colors.data(), p.colors.size() * 16, p.colors.size(), Float, "VEC4", 34962);
         if (!p.joints.empty())
@@ -137,18 +139,19 @@ void GltfBuilder::addRotationAnimation(const std::string& name, int node, const 
                                        const std::vector<std::array<float, 4>>& rotations)
 {
     const int input = addAccessor(times.data(), times.size() * 4, times.size(), Float, "SCALAR");
-    m_root["accessors"][input]["min"] = {times.front()};
-    m_root["accessors"][input]["max"] = {times.back()};
+    m_root["accessors"][input]["min"] = nlohmann::json::array({times.front()});
+    m_root["accessors"][input]["max"] = nlohmann::json::array({times.back()});
     const int output = addAccessor(rotations.data(), rotations.size() * 16, rotations.size(), Float, "VEC4");
-    m_root["animations"].push_back(
-        {{"name", name},
-         {"samplers", {{{"input", input}, {"output", output}, {"interpolation", "LINEAR"}}}},
-         {"channels", {{{"sampler", 0}, {"target", {{"node", node}, {"path", "rotation"}}}}}}});
+    const nlohmann::json sampler = {{"input", input}, {"output", output}, {"interpolation", "LINEAR"}};
+    const nlohmann::json channel = {{"sampler", 0}, {"target", {{"node", node}, {"path", "rotation"}}}};
+    m_root["animations"].push_back({{"name", name},
+                                    {"samplers", nlohmann::json::array({sampler})},
+                                    {"channels", nlohmann::json::array({channel})}});
 }
 
 void GltfBuilder::setSceneNodes(const std::vector<int>& nodes)
 {
-    m_root["scenes"] = {{{"nodes", nodes}}};
+    m_root["scenes"] = nlohmann::json::array({nlohmann::json{{"nodes", nodes}}});
     m_root["scene"] = 0;
 }
 
@@ -159,7 +162,7 @@ nlohmann::json GltfBuilder::document(const std::string& bufferUri, bool glb) con
     nlohmann::json buffer = {{"byteLength", m_buffer.size()}};
     if (!glb)
         buffer["uri"] = bufferUri.empty() ? "data:application/octet-stream;base64," + base64(m_buffer) : bufferUri;
-    doc["buffers"] = {buffer};
+    doc["buffers"] = nlohmann::json::array({buffer});
     return doc;
 }
 

@@ -15,6 +15,7 @@ struct GltfPrimitive
     std::vector<std::array<float, 3>> positions;
     std::vector<std::array<float, 3>> normals;
     std::vector<std::array<float, 2>> uvs;
+    std::vector<std::array<float, 2>> uvs2; // a second texture-coordinate set
     std::vector<std::array<float, 4>> colors;
     std::vector<std::array<uint16_t, 4>> joints; // skin: node indices into the skin's joints
     std::vector<std::array<float, 4>> weights;

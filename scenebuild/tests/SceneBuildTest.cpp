@@ -81,7 +81,7 @@ Build build(const std::string& input, const std::string& output, const SceneBuil
 }
 } // namespace
 
-TEST(SceneBuild, GltfBoxReloadsWithItsTrianglesUvsMaterialsAndHardEdges)
+TEST(SceneBuild, GltfBoxReloadsWithItsTrianglesUvsColoursMaterialsAndHardEdges)
 {
     testsupport::TempDir dir;
     testsupport::writeFileText(dir.file("box.gltf"), boxScene().json());
@@ -106,6 +106,7 @@ TEST(SceneBuild, GltfBoxReloadsWithItsTrianglesUvsMaterialsAndHardEdges)
     EXPECT_EQ(meshes[0].m_faceMatIds, std::vector<int32_t>({0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
     const RMesh mesh = prepared(meshes[0]);
     EXPECT_EQ(mesh.m_verts.size(), 24u);
+    ASSERT_EQ(mesh.m_mapChannels.size(), 2u);
     ASSERT_EQ(mesh.m_indices.size(), 36u);
     // Every corner's normal is its side's outward normal (z mirrored into the scene's frame).
     const std::vector<GltfPrimitive> source = boxPrimitives(0, 1);
@@ -120,6 +121,19 @@ TEST(SceneBuild, GltfBoxReloadsWithItsTrianglesUvsMaterialsAndHardEdges)
         // The reader flips v once more, so the game sees the source's uvs.
         const Vector3& uv = mesh.m_mapChannels[0].m_mapVerts[index];
         EXPECT_TRUE(near(Vector3(uv.x, 1 - uv.y, 0), Vector3(p.uvs[v][0], p.uvs[v][1], 0))) << "corner " << corner;
+        // The second set where the primitive has one, zero elsewhere.
+        const Vector3& uv2 = mesh.m_mapChannels[1].m_mapVerts[index];
+        const Vector3 expected2 = p.uvs2.empty() ? Vector3(0, 1, 0) : Vector3(p.uvs2[v][0], p.uvs2[v][1], 0);
+        EXPECT_TRUE(near(Vector3(uv2.x, 1 - uv2.y, 0), expected2)) << "corner " << corner;
+    }
+    // Colours by position; the one corner only the uncoloured primitive uses is white.
+    ASSERT_EQ(mesh.m_vertsC.size(), mesh.m_verts.size());
+    for (size_t i = 0; i < mesh.m_verts.size(); ++i)
+    {
+        const Vector3 at(mesh.m_verts[i].x, mesh.m_verts[i].y, -mesh.m_verts[i].z);
+        const bool uncoloured = near(at, Vector3(-1, -1, -1));
+        const Color4 expected = uncoloured ? Color4{1, 1, 1, 1} : Color4{(at.x + 1) / 2, (at.y + 1) / 2, (at.z + 1) / 2, 1};
+        EXPECT_EQ(mesh.m_vertsC[i], expected) << "vertex " << i;
     }
 }
 
@@ -128,7 +142,8 @@ TEST(SceneBuild, GlbConvertsLikeTheGltf)
     testsupport::TempDir dir;
     testsupport::writeFileText(dir.file("box.gltf"), boxScene().json());
     testsupport::writeFileBytes(dir.file("box.glb"), boxScene().glb());
-    ASSERT_TRUE(build(dir.file("box.gltf"), dir.file("a.scene")).ok);
+    const Build gltf = build(dir.file("box.gltf"), dir.file("a.scene"));
+    ASSERT_TRUE(gltf.ok) << gltf.error;
     const Build run = build(dir.file("box.glb"), dir.file("b.scene"));
     ASSERT_TRUE(run.ok) << run.error;
     EXPECT_EQ(testsupport::readFileBytes(dir.file("a.scene")), testsupport::readFileBytes(dir.file("b.scene")));
@@ -344,4 +359,58 @@ TEST(SceneBuild, AnimationTooLongToSampleFailsWithoutWriting)
     EXPECT_FALSE(run.ok);
     EXPECT_NE(run.error.find("too long"), std::string::npos) << run.error;
     EXPECT_FALSE(std::filesystem::exists(dir.file("long.scene")));
+}
+
+TEST(SceneBuild, SidecarNamesFxAndTechniquePerMaterial)
+{
+    testsupport::TempDir dir;
+    testsupport::writeFileText(dir.file("box.gltf"), boxScene().json());
+    testsupport::writeFileText(dir.file("box.shading"), "# name fx technique\n\nmetal \"Metal Shader.fx\" Shiny\n");
+    SceneBuildOptions options;
+    options.materialsFile = dir.file("box.shading");
+    options.fx = "Crate.fx";
+    const Build run = build(dir.file("box.gltf"), dir.file("box.scene"), options);
+    ASSERT_TRUE(run.ok) << run.error;
+    EXPECT_EQ(testsupport::readFileText(dir.file("box.material")),
+              "<mesh0>\r\nMAT 0 \"wood\"\r\nFX \"Crate.fx\"\r\nTechnique \"Base\"\r\nTexture \"wood_c.png\"\r\n\r\n"
+              "MAT 1 \"metal\"\r\nFX \"Metal Shader.fx\"\r\nTechnique \"Shiny\"\r\n\r\n");
+
+    for (const char* broken : {"metal Metal.fx\n", "metal \"Metal.fx Shiny\n"})
+    {
+        testsupport::writeFileText(dir.file("bad.shading"), std::string("wood a.fx b\n") + broken);
+        options.materialsFile = dir.file("bad.shading");
+        const Build failed = build(dir.file("box.gltf"), dir.file("other.scene"), options);
+        EXPECT_FALSE(failed.ok);
+        EXPECT_NE(failed.error.find(dir.file("bad.shading") + ": line 2"), std::string::npos) << failed.error;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("other.scene")));
+    }
+}
+
+TEST(SceneBuild, NamesStayUniqueAndOneTopNodeIsKept)
+{
+    GltfBuilder gltf;
+    GltfPrimitive triangle;
+    triangle.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    triangle.indices = {0, 1, 2};
+    const int mesh = gltf.addMesh({triangle});
+    const int first = gltf.addNode("part", {}, mesh);
+    const int second = gltf.addNode("Part", {}, mesh);
+    const int barred = gltf.addNode("a|b", {}, mesh);
+    const int marker = gltf.addNode("root_staticMesh", {first, second, barred});
+    gltf.setSceneNodes({gltf.addNode("camera"), marker});
+    testsupport::TempDir dir;
+    testsupport::writeFileText(dir.file("parts.gltf"), gltf.json());
+    const Build run = build(dir.file("parts.gltf"), dir.file("parts.scene"));
+    ASSERT_TRUE(run.ok) << run.error;
+    ASSERT_EQ(run.warnings.size(), 1u);
+    EXPECT_NE(run.warnings[0].find("\"camera\" left out"), std::string::npos) << run.warnings[0];
+    SceneParse reader;
+    EXPECT_EQ(loadedTree(dir.file("parts.scene"), reader),
+              "root_staticMesh(UtilTransformNode)\n"
+              "  part(UtilTransformNode)\n"
+              "    part(UtilMeshNode)\n"
+              "  Part_2(UtilTransformNode)\n"
+              "    Part_2(UtilMeshNode)\n"
+              "  a_b(UtilTransformNode)\n"
+              "    a_b(UtilMeshNode)\n");
 }

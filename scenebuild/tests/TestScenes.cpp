@@ -25,6 +25,12 @@ std::vector<GltfPrimitive> boxPrimitives(int firstMaterial, int secondMaterial)
                                    n[2] + c[0] * u[2] + c[1] * v[2]});
             p.normals.push_back(n);
             p.uvs.push_back({(c[0] + 1) / 2, (c[1] + 1) / 4});
+            if (side < 3)
+            {
+                const Vec3& at = p.positions.back();
+                p.uvs2.push_back({1 - (c[0] + 1) / 2, (c[1] + 1) / 4});
+                p.colors.push_back({(at[0] + 1) / 2, (at[1] + 1) / 2, (at[2] + 1) / 2, 1});
+            }
         }
         p.indices.insert(p.indices.end(), {base, uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2),
                                            uint16_t(base + 3)});

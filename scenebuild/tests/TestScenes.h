@@ -8,7 +8,9 @@
 #include <vector>
 
 // A cube of side 2 around the origin, 4 corners per side with the side's normal and
-// uvs, sides 0-2 in the first primitive, 3-5 in the second.
+// uvs, sides 0-2 in the first primitive, 3-5 in the second. The first primitive also
+// has a second uv set (the first one mirrored in u) and vertex colours (the position
+// mapped from [-1, 1] to [0, 1], alpha 1).
 std::vector<GltfPrimitive> boxPrimitives(int firstMaterial, int secondMaterial);
 // The cube as root_staticMesh|geom0|lod0|box with the materials "wood" (a texture) and "metal".
 GltfBuilder boxScene();
