@@ -25,6 +25,10 @@ public:
     const SkeletonBone& getBone(size_t index) const { return m_bones[index]; }
     const std::vector<SkeletonBone>& getBones() const { return m_bones; }
 
+    // Whether every bone's key 0 (its rest pose) is finite; one error-list text names each
+    // bone that is not.
+    bool restPoseFinite() const;
+
     // Logs the bone list, one Info line per bone.
     void dumpSkeleton() const;
 

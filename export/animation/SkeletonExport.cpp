@@ -8,14 +8,10 @@
 #include "foundation/Log.h"
 #include "scene/KeyTrack.h"
 
-namespace
-{
-
-// The file holds each bone's key 0; later keys do not matter here.
-bool firstKeysFinite(const std::vector<SkeletonBone>& bones)
+bool AnimationExporter::restPoseFinite() const
 {
     bool finite = true;
-    for (const SkeletonBone& bone : bones)
+    for (const SkeletonBone& bone : m_bones)
     {
         const KeyTrack* keys = boneKeyTrack(bone.node);
         if (!keys || keys->getKeyCount() == 0)
@@ -27,8 +23,6 @@ bool firstKeysFinite(const std::vector<SkeletonBone>& bones)
     }
     return finite;
 }
-
-} // namespace
 
 std::string replaceExtension(const std::string& path, const char* extension)
 {
@@ -46,7 +40,8 @@ bool AnimationExporter::exportSkeletonToFile(const std::string& path) const
     // Nothing is written then; the text tells the artist why.
     if (outputPath.empty())
         return failExport("skeleton for " + path + " not written: the file name has no extension");
-    if (!firstKeysFinite(m_bones))
+    // The file holds each bone's key 0; later keys do not matter here.
+    if (!restPoseFinite())
         return false;
     COOK_LOG_INFO << "exportSkeletonToFile:" << outputPath << " nBones:" << static_cast<unsigned>(m_bones.size());
     std::vector<uint8_t> bytes;

@@ -105,6 +105,9 @@ bool SkinnedMeshDataExporter::findSkeleton(SceneNode* lodNode)
         return false;
     }
     COOK_LOG_INFO << "Skeleton found, node:" << lodNode->getName() << " parent:" << node->getName();
+    // The inverse bind matrices come from the bones' rest poses.
+    if (!m_skeleton.restPoseFinite())
+        return false;
     for (size_t i = 0; i < m_skeleton.getBoneCount(); ++i)
     {
         if (const SceneNode* bone = m_skeleton.getBone(i).node)

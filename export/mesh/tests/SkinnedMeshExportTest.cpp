@@ -283,6 +283,18 @@ TEST_F(SkinnedMeshExport, NoSkeletonFailsTheExport)
     EXPECT_FALSE(std::filesystem::exists(m_meshFile));
 }
 
+TEST_F(SkinnedMeshExport, RestPoseThatIsNotFiniteFailsTheExport)
+{
+    TestMesh quad = quadMesh(m_skin->material);
+    quad.skin.assign(4, singleBone(0));
+    SceneNode* bone = m_skin->scene.boneJoint(m_skin->skeleton, "hip", Vector3(0, std::nanf(""), 0));
+    m_skin->scene.mesh(m_skin->lod, "quad", quad, {bone});
+    EXPECT_FALSE(run());
+    EXPECT_EQ(getExportErrorList(),
+              ExportErrorList{"Joint hip has values that are not finite (NaN or infinite): 1 position key value"});
+    EXPECT_FALSE(std::filesystem::exists(m_meshFile));
+}
+
 TEST_F(SkinnedMeshExport, MeshesMergeIntoSkinPartsOnlyForKits)
 {
     struct Case
