@@ -213,15 +213,21 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
     const std::vector<uint32_t>& byMin = node.byMin[t];
     const std::vector<uint32_t>& byMax = node.byMax[t];
     const size_t n = byMin.size();
-    const auto lo = [&](uint32_t face) { return m_faces[face].box.min[t]; };
-    const auto hi = [&](uint32_t face) { return m_faces[face].box.max[t]; };
+    // The bounds on the axis in their sorted orders, read once.
+    m_minimums.resize(n);
+    m_maximums.resize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        m_minimums[i] = m_faces[byMin[i]].box.min[t];
+        m_maximums[i] = m_faces[byMax[i]].box.max[t];
+    }
 
     // The candidate planes: every box bound inside the node box, ascending, once each.
     m_candidates.clear();
     for (size_t nextMin = 0, nextMax = 0; nextMin < n || nextMax < n;)
     {
-        const bool takeMin = nextMin < n && (nextMax >= n || lo(byMin[nextMin]) <= hi(byMax[nextMax]));
-        const float p = takeMin ? lo(byMin[nextMin++]) : hi(byMax[nextMax++]);
+        const bool takeMin = nextMin < n && (nextMax >= n || m_minimums[nextMin] <= m_maximums[nextMax]);
+        const float p = takeMin ? m_minimums[nextMin++] : m_maximums[nextMax++];
         if (p < box.min[t] || p > box.max[t] || (!m_candidates.empty() && p == m_candidates.back()))
             continue;
         m_candidates.push_back(p);
@@ -239,19 +245,17 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
         counts->assign(count + 1, 0);
     for (uint32_t rank = 0, i = 0; rank < n; ++rank)
     {
-        const uint32_t face = byMin[rank];
-        while (i < count && !(lo(face) - kPlaneTolerance < candidates[i]))
+        while (i < count && !(m_minimums[rank] - kPlaneTolerance < candidates[i]))
             ++i;
         m_enter[rank] = i;
-        m_rank[face] = rank;
+        m_rank[byMin[rank]] = rank;
         ++m_entering[i];
     }
     for (uint32_t j = 0, i = 0; j < n; ++j)
     {
-        const uint32_t face = byMax[j];
-        while (i < count && !(hi(face) + kPlaneTolerance < candidates[i]))
+        while (i < count && !(m_maximums[j] + kPlaneTolerance < candidates[i]))
             ++i;
-        m_leave[m_rank[face]] = i;
+        m_leave[m_rank[byMax[j]]] = i;
         ++m_leaving[i];
     }
 

@@ -97,6 +97,8 @@ private:
     std::span<const TreeFace> m_faces;
     std::vector<uint32_t> m_rank;  // by face: its rank in the axis's minimum order
     std::vector<uint8_t> m_sides;  // by face: bit 0 below, bit 1 above
+    std::vector<float> m_minimums;  // of the faces in the axis's minimum order
+    std::vector<float> m_maximums;  // of the faces in the axis's maximum order
     std::vector<float> m_candidates;
     std::vector<uint32_t> m_enter;  // by rank: first candidate the face straddles
     std::vector<uint32_t> m_leave;  // by rank: first candidate past it

@@ -78,20 +78,26 @@ SplitChoice bruteForceSplit(const std::vector<TreeFace>& faces, const std::vecto
 
 } // namespace
 
-// The sorted sweep with its open list finds the same plane, side and counts as testing
-// every face at every candidate, on random soups of small and long triangles, snapped
-// to a coarse grid so that faces share planes and lie in them.
+// The sweep finds the same plane, side and counts as testing every face at every
+// candidate, on random soups of triangles, snapped to a coarse grid so that faces share
+// planes and lie in them, with a node box smaller than the faces' extent.
+// Half the rounds use arbitrary coordinates, where the exact triangle/box test decides
+// more straddlers.
 TEST(CollisionSplit, SweepMatchesEveryCandidateTestedInFull)
 {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> coordinate(0, 8);
-    for (int round = 0; round < 200; ++round)
+    std::uniform_real_distribution<float> anywhere(-0.2f, 2.2f);
+    for (int round = 0; round < 400; ++round)
     {
         std::vector<TreeFace> faces;
         const int count = 2 + round % 40;
+        const bool snapped = round % 2 == 0;
         for (int f = 0; f < count; ++f)
         {
             const auto point = [&] {
+                if (!snapped)
+                    return Vector3(anywhere(random), anywhere(random), anywhere(random));
                 return Vector3(float(coordinate(random)), float(coordinate(random)), float(coordinate(random))) *
                        0.25f;
             };
