@@ -351,7 +351,7 @@ void MeshDataExporter::sortMaterials(MaterialTable& table, MaterialMap& material
     table.clear();
     for (auto& [material, corners] : materials)
     {
-        const size_t dropped = removeDegenerateAndDuplicateTriangles(corners);
+        const size_t dropped = removeDegenerateAndDuplicateTriangles(corners, CornerSpace::PerPart);
         if (dropped > 0)
         {
             COOK_LOG_INFO << "Removed " << dropped << " degenerate or duplicate triangles of material "

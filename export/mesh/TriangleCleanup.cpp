@@ -32,13 +32,18 @@ int sharedCornerPairs(const ExportVertex* a, const ExportVertex* b)
     return pairs;
 }
 
+bool samePart(const ExportVertex* a, const ExportVertex* b)
+{
+    return a[0].blendIndices[0] == b[0].blendIndices[0] && a[0].boundNode == b[0].boundNode;
+}
+
 Vector3 centre(const ExportVertex* t)
 {
     return (t[0].position + t[1].position + t[2].position) * (1.0f / 3.0f);
 }
 } // namespace
 
-size_t removeDegenerateAndDuplicateTriangles(std::vector<ExportVertex>& corners)
+size_t removeDegenerateAndDuplicateTriangles(std::vector<ExportVertex>& corners, CornerSpace space)
 {
     const size_t triangleCount = corners.size() / 3;
     float minX = 9999999.0f, minZ = 9999999.0f, maxX = -9999999.0f, maxZ = -9999999.0f;
@@ -76,6 +81,8 @@ size_t removeDegenerateAndDuplicateTriangles(std::vector<ExportVertex>& corners)
                     return;
                 lastVisit[id] = t;
                 const ExportVertex* other = &kept[3 * size_t(id)];
+                if (space == CornerSpace::PerPart && !samePart(triangle, other))
+                    return;
                 const Vector3 otherMiddle = centre(other);
                 duplicate = std::abs(otherMiddle.x - middle.x) <= kCentreWindow &&
                             std::abs(otherMiddle.z - middle.z) <= kCentreWindow &&

@@ -233,6 +233,26 @@ TEST_F(StaticMeshExport, LocatorBeforeMeshMakesTheMeshPartOne)
     EXPECT_EQ(f.lods[0].boundsMax, Vector3(1, 0, 1));
 }
 
+TEST_F(StaticMeshExport, PartsMadeFromOneMeshEachKeepTheirTriangles)
+{
+    // Two windows of one shape: their corners are equal in their own spaces, yet each
+    // part's triangles are its own.
+    noLightmap(0);
+    SceneNode* lod0 = lod(0, 0);
+    Material* glass = m_scene.material("glass");
+    for (const char* name : {"left", "right"})
+    {
+        SceneNode* window = m_scene.transform(lod0, name, translation(name[0] == 'l' ? -3.0f : 3.0f, 0, 0));
+        m_scene.mesh(window, name, quadMesh(glass));
+    }
+    ASSERT_TRUE(run()) << getExportErrorList().at(0);
+
+    const DecodedStaticMesh f = file();
+    ASSERT_EQ(f.vertexCount(), 8u);
+    for (size_t v = 0; v < f.vertexCount(); ++v)
+        EXPECT_EQ(f.vertexField<uint8_t>(v, 24), v < 4 ? 0 : 1) << v;
+}
+
 TEST_F(StaticMeshExport, ThreeUvSetsKeepTheirOrderInTheFile)
 {
     noLightmap(0);

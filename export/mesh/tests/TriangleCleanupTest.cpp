@@ -126,3 +126,30 @@ TEST(TriangleCleanup, PositionsThatAreNotNumbersStayAndDoNotStopIt)
     EXPECT_EQ(removeDegenerateAndDuplicateTriangles(list), 1u);
     EXPECT_EQ(list.size(), 9u);
 }
+
+TEST(TriangleCleanup, PartsInTheirOwnSpaceRepeatOnlyTheirOwnTriangles)
+{
+    // Two parts made from one mesh (wheels, windows): the same corners, each in its own
+    // part's space, with a repeat inside the first part and a bound copy.
+    const std::vector<Vector3> triangle = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    std::vector<ExportVertex> list;
+    const SceneNode* bone = reinterpret_cast<const SceneNode*>(&triangle);  // any distinct node
+    for (const auto& [part, bound] : std::vector<std::pair<int, const SceneNode*>>{
+             {0, nullptr}, {1, nullptr}, {0, nullptr}, {0, bone}})
+    {
+        for (const Vector3& p : triangle)
+        {
+            ExportVertex v;
+            v.position = p;
+            v.blendIndices[0] = part;
+            v.boundNode = bound;
+            list.push_back(v);
+        }
+    }
+    std::vector<ExportVertex> shared = list;
+    EXPECT_EQ(removeDegenerateAndDuplicateTriangles(list, CornerSpace::PerPart), 1u);
+    ASSERT_EQ(list.size(), 9u);
+    EXPECT_EQ(list[3].blendIndices[0], 1);
+    EXPECT_EQ(list[6].boundNode, bone);
+    EXPECT_EQ(removeDegenerateAndDuplicateTriangles(shared, CornerSpace::Shared), 3u);
+}
