@@ -1,7 +1,9 @@
 #include "scenebuild/SceneBuild.h"
 
 #include "foundation/FileCommit.h"
+#include "foundation/StringUtil.h"
 #include "scene/MaterialLibrary.h"
+#include "scenebuild/GltfPrecheck.h"
 #include "scenebuild/SceneConverter.h"
 
 #include <assimp/Importer.hpp>
@@ -51,6 +53,15 @@ bool buildScene(const std::string& input, const std::string& outputScene, const 
             error = options.materialsFile + ": " + error;
             return false;
         }
+    }
+
+    std::string source;
+    const std::string extension = toLowerCopy(input.size() >= 4 ? input.substr(input.size() - 4) : "");
+    if ((extension == "gltf" || extension == ".glb") && readText(input, source) &&
+        !precheckGltf(source, error))
+    {
+        error = input + ": " + error;
+        return false;
     }
 
     Assimp::Importer importer;

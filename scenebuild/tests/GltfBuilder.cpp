@@ -127,11 +127,13 @@ int GltfBuilder::addNode(const std::string& name, const std::vector<int>& childr
 int GltfBuilder::addSkin(const std::vector<int>& joints,
                          const std::vector<std::array<float, 3>>& inverseBindTranslations)
 {
+    nlohmann::json skin = {{"joints", joints}};
     std::vector<float> matrices;
     for (const auto& t : inverseBindTranslations)
         matrices.insert(matrices.end(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, t[0], t[1], t[2], 1});
-    const int accessor = addAccessor(matrices.data(), matrices.size() * 4, inverseBindTranslations.size(), Float, "MAT4");
-    m_root["skins"].push_back({{"joints", joints}, {"inverseBindMatrices", accessor}});
+    if (!matrices.empty())
+        skin["inverseBindMatrices"] = addAccessor(matrices.data(), matrices.size() * 4, inverseBindTranslations.size(), Float, "MAT4");
+    m_root["skins"].push_back(skin);
     return static_cast<int>(m_root["skins"].size() - 1);
 }
 

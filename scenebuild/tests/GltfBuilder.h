@@ -32,7 +32,7 @@ public:
     int addNode(const std::string& name, const std::vector<int>& children = {}, int mesh = -1, int skin = -1,
                 std::array<float, 3> translation = {0, 0, 0}, std::array<float, 4> rotation = {0, 0, 0, 1});
     // inverseBindTranslations: per joint, the translation of its inverse bind matrix (the
-    // joints of the tests' skins are not rotated at rest).
+    // joints of the tests' skins are not rotated at rest); none leaves the matrices out.
     int addSkin(const std::vector<int>& joints, const std::vector<std::array<float, 3>>& inverseBindTranslations);
     // One rotation channel of a node; rotations are (x, y, z, w).
     void addRotationAnimation(const std::string& name, int node, const std::vector<float>& times,

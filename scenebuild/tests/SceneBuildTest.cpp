@@ -161,11 +161,14 @@ TEST(SceneBuild, BrokenInputsFailNamingTheFileAndWriteNothing)
         std::vector<uint8_t> bytes;
     };
     const std::string missingBuffer = boxScene().json("missing.bin");
+    // The importer would crash on this one: it is stopped before.
+    const std::string noBindMatrices = characterScene("root_skinnedMesh", false).json();
     const Case cases[] = {
         {"empty.gltf", {}},
         {"empty.obj", {}},
         {"truncated.glb", truncated},
         {"missing_buffer.gltf", std::vector<uint8_t>(missingBuffer.begin(), missingBuffer.end())},
+        {"no_bind_matrices.GLTF", std::vector<uint8_t>(noBindMatrices.begin(), noBindMatrices.end())},
     };
     testsupport::writeFileText(dir.file("out.scene"), "old scene");
     for (const Case& c : cases)

@@ -49,7 +49,7 @@ GltfBuilder boxScene()
     return gltf;
 }
 
-GltfBuilder characterScene(const std::string& marker)
+GltfBuilder characterScene(const std::string& marker, bool bindMatrices)
 {
     GltfBuilder gltf;
     GltfPrimitive quad;
@@ -65,7 +65,8 @@ GltfBuilder characterScene(const std::string& marker)
     const int knee = gltf.addNode("knee", {}, -1, -1, {0, -0.5f, 0});
     const int hip = gltf.addNode("hip", {knee}, -1, -1, {0, 1, 0});
     const int skeleton = gltf.addNode("skeleton", {hip});
-    const int legs = gltf.addNode("legs", {}, mesh, gltf.addSkin({hip, knee}, {{0, -1, 0}, {0, -0.5f, 0}}));
+    const int legs = gltf.addNode("legs", {}, mesh, gltf.addSkin({hip, knee}, bindMatrices ? std::vector<std::array<float, 3>>{{0, -1, 0}, {0, -0.5f, 0}}
+                                                          : std::vector<std::array<float, 3>>{}));
     const int geom = gltf.addNode("geom0", {gltf.addNode("lod0", {legs})});
     gltf.setSceneNodes({gltf.addNode(marker, {skeleton, geom})});
     const float s = std::sin(0.3926991f), c = std::cos(0.3926991f); // half of 45 degrees

@@ -16,5 +16,5 @@ std::vector<GltfPrimitive> boxPrimitives(int firstMaterial, int secondMaterial);
 GltfBuilder boxScene();
 // Two joints, hip and its child knee, under marker|skeleton; a quad skinned to them at
 // marker|geom0|lod0|legs; an animation "walk" that bends the knee 90 degrees about x
-// within a second.
-GltfBuilder characterScene(const std::string& marker);
+// within a second. Without bindMatrices the skin leaves its inverse bind matrices out.
+GltfBuilder characterScene(const std::string& marker, bool bindMatrices = true);
