@@ -136,6 +136,7 @@ bool SkinnedMeshDataExporter::walkSkinnedNode(SceneNode* node, const Matrix& tra
 
 bool SkinnedMeshDataExporter::addSkinnedMesh(UtilMeshNode& node, const Matrix& transform, MaterialMap& materials)
 {
+    m_reportedForMesh.clear();
     const MergeResult merge = mergeTest(node);
     if (merge == MergeResult::Failed)
         return false;
@@ -227,8 +228,11 @@ int SkinnedMeshDataExporter::addBone(const SceneNode* bone, bool mergeMode)
     const auto inSkeleton = m_skeletonIndices.find(bone);
     if (inSkeleton == m_skeletonIndices.end())
     {
-        warnAndReport(formatString("Mesh skinned to no-existing bone:%s   Possibly missing anim_export set to that bone?",
-                                   bone->getName().c_str()));
+        const std::string text = formatString(
+            "Mesh skinned to no-existing bone:%s   Possibly missing anim_export set to that bone?",
+            bone->getName().c_str());
+        if (firstTimeForMesh(text))
+            warnAndReport(text);
         return kBoneFailed;
     }
     const int local = static_cast<int>(palette.size());
@@ -239,9 +243,17 @@ int SkinnedMeshDataExporter::addBone(const SceneNode* bone, bool mergeMode)
         return kPaletteFull;
     const std::string text =
         formatString("%s Skin containing more than %d bones. Total:%d", bone->getName().c_str(), kMaxPaletteBones, local);
-    addError(text);
-    COOK_LOG_INFO << text;
+    if (firstTimeForMesh(text))
+    {
+        addError(text);
+        COOK_LOG_INFO << text;
+    }
     return kBoneFailed;
+}
+
+bool SkinnedMeshDataExporter::firstTimeForMesh(const std::string& text)
+{
+    return m_reportedForMesh.insert(text).second;
 }
 
 const SceneNode* SkinnedMeshDataExporter::influence(const UtilMeshNode& node, int boneIndex)
@@ -258,7 +270,8 @@ ExportVertex SkinnedMeshDataExporter::makeVertex(const UtilMeshNode& node, const
     v.skinPart = m_currentPart;
     if (vertices.getBlendWeightCount() == 0)
     {
-        addError("no skinning found for mesh");
+        if (firstTimeForMesh("no skinning found for mesh"))
+            addError("no skinning found for mesh");
         return v;
     }
 
@@ -283,7 +296,8 @@ ExportVertex SkinnedMeshDataExporter::makeVertex(const UtilMeshNode& node, const
     if (first < 0)
     {
         // Bound to local bone 0 in full, as the writer binds a corner without bones.
-        addError("no max weight found, bone0");
+        if (firstTimeForMesh("no max weight found, bone0"))
+            addError("no max weight found, bone0");
         v.blendIndices[0] = 0;
         v.blendIndices[1] = 0;
         v.blendWeights = {1.0f, 0.0f};

@@ -4,6 +4,8 @@
 #include "export/mesh/MeshDataExporter.h"
 
 #include <array>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 // The data exporter of skinned meshes: characters and other meshes a skeleton deforms.
@@ -73,6 +75,10 @@ private:
     // and gives kBoneFailed, as a bone the skeleton lacks does.
     int addBone(const SceneNode* bone, bool mergeMode);
     Palette& currentPalette() { return m_palettes[static_cast<size_t>(m_currentPart)]; }
+    // Whether the text is new for the mesh being walked: a skin problem is the same for
+    // every corner of a mesh, so it is reported once per mesh, keeping the error list
+    // and the log as short as the scene's list of meshes.
+    bool firstTimeForMesh(const std::string& text);
     // The mesh node's bone for a skin record's bone index; null for an index out of
     // range or an empty slot.
     static const SceneNode* influence(const UtilMeshNode& node, int boneIndex);
@@ -84,4 +90,5 @@ private:
     AnimationExporter m_skeleton;
     std::unordered_map<const SceneNode*, int> m_skeletonIndices;
     std::array<Palette, kMaxSkinParts> m_palettes;
+    std::set<std::string> m_reportedForMesh;  // skin problems already reported for the current mesh
 };

@@ -412,20 +412,17 @@ TEST_F(SkinnedMeshExport, BadSkinsAreReportedAndWrittenWithBoneZero)
         int bones;  // one triangle per bone
         bool unexportedBone;  // the last bone is a joint without "anim_export"
         bool noSkin;
-        std::vector<std::string> errors;
+        std::vector<std::string> errors;  // once per mesh, however many corners share the problem
         std::vector<size_t> partBones;
     };
     const Case cases[] = {
         {"a bone the skeleton lacks", 2, true, false,
-         std::vector<std::string>(3, "Mesh skinned to no-existing bone:loose   Possibly missing anim_export set to "
-                                     "that bone?"),
+         {"Mesh skinned to no-existing bone:loose   Possibly missing anim_export set to that bone?"},
          {1}},
         {"more than 26 bones in one mesh", 27, false, false,
          {"bone26 Skin containing more than 26 bones. Total:26", "Too many bones used by skin: 27."},
          {27}},
-        {"a mesh without skin records", 1, false, true,
-         std::vector<std::string>(3, "no skinning found for mesh"),
-         {0}},
+        {"a mesh without skin records", 1, false, true, {"no skinning found for mesh"}, {0}},
     };
     for (const Case& c : cases)
     {
