@@ -244,6 +244,64 @@ TEST(SceneBuild, ObjHardAndSoftEdgesReloadWithTheSourceNormals)
     }
 }
 
+TEST(SceneBuild, ColladaQuadReloadsWithItsTrianglesAndMarkerNodes)
+{
+    // A y-up quad of two triangles under the marker, geom and LOD nodes.
+    const std::string collada = R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <asset><unit name="meter" meter="1"/><up_axis>Y_UP</up_axis></asset>
+  <library_geometries>
+    <geometry id="quad-mesh" name="quad">
+      <mesh>
+        <source id="quad-positions">
+          <float_array id="quad-positions-array" count="12">0 0 0 1 0 0 1 0 1 0 0 1</float_array>
+          <technique_common>
+            <accessor source="#quad-positions-array" count="4" stride="3">
+              <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+            </accessor>
+          </technique_common>
+        </source>
+        <vertices id="quad-vertices"><input semantic="POSITION" source="#quad-positions"/></vertices>
+        <triangles count="2">
+          <input semantic="VERTEX" source="#quad-vertices" offset="0"/>
+          <p>0 2 1 0 3 2</p>
+        </triangles>
+      </mesh>
+    </geometry>
+  </library_geometries>
+  <library_visual_scenes>
+    <visual_scene id="scene" name="scene">
+      <node id="root_staticMesh" name="root_staticMesh">
+        <node id="geom0" name="geom0">
+          <node id="lod0" name="lod0">
+            <node id="quad" name="quad"><instance_geometry url="#quad-mesh"/></node>
+          </node>
+        </node>
+      </node>
+    </visual_scene>
+  </library_visual_scenes>
+  <scene><instance_visual_scene url="#scene"/></scene>
+</COLLADA>
+)";
+    testsupport::TempDir dir;
+    testsupport::writeFileText(dir.file("quad.dae"), collada);
+    const Build run = build(dir.file("quad.dae"), dir.file("quad.scene"));
+    ASSERT_TRUE(run.ok) << run.error;
+
+    SceneParse reader;
+    const std::string tree = loadedTree(dir.file("quad.scene"), reader);
+    EXPECT_EQ(tree.rfind("root_staticMesh(UtilTransformNode)\n  geom0(UtilTransformNode)\n    lod0(UtilTransformNode)\n", 0),
+              0u)
+        << tree;
+    EXPECT_NE(tree.find("(UtilMeshNode)"), std::string::npos) << tree;
+    const std::vector<RMesh> meshes = readMeshes(dir.file("quad.scene"));
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(meshes[0].m_verts.size(), 4u);
+    EXPECT_EQ(meshes[0].m_smoothingGroups.size(), 2u);
+    for (const Vector3& p : meshes[0].m_verts)
+        EXPECT_TRUE(p.y == 0 && p.x >= 0 && p.x <= 1 && p.z <= 0 && p.z >= -1) << "z mirrored into the reader's space";
+}
+
 namespace
 {
 template <typename Node>
