@@ -21,17 +21,37 @@ uint32_t orderedBits(float value)
     return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
 }
 
-// The faces of list by their box minimum or maximum on axis, equal values by index.
-void sortByBound(std::span<const TreeFace> faces, const std::vector<uint32_t>& list, unsigned axis, bool byMax,
+// The faces of list by their box minimum or maximum on axis, equal values by index: a
+// stable radix sort over the faces in index order, three passes of 11 bits, so the
+// root's orders take linear time however many faces there are.
+void sortByBound(std::span<const TreeBox> boxes, const std::vector<uint32_t>& list, unsigned axis, bool byMax,
                  std::vector<uint32_t>& sorted)
 {
-    std::vector<uint64_t> keys(list.size());
-    for (size_t i = 0; i < list.size(); ++i)
+    constexpr unsigned kDigitBits = 11;
+    constexpr uint32_t kBuckets = 1u << kDigitBits;
+    std::vector<uint32_t> indexes = list;
+    if (!std::is_sorted(indexes.begin(), indexes.end()))
+        std::sort(indexes.begin(), indexes.end());
+    std::vector<uint64_t> keys(indexes.size());
+    for (size_t i = 0; i < indexes.size(); ++i)
     {
-        const TreeBox& box = faces[list[i]].box;
-        keys[i] = (uint64_t(orderedBits(byMax ? box.max[axis] : box.min[axis])) << 32) | list[i];
+        const TreeBox& box = boxes[indexes[i]];
+        keys[i] = (uint64_t(orderedBits(byMax ? box.max[axis] : box.min[axis])) << 32) | indexes[i];
     }
-    std::sort(keys.begin(), keys.end());
+    std::vector<uint64_t> spare(keys.size());
+    for (unsigned shift = 32; shift < 64; shift += kDigitBits)
+    {
+        std::vector<size_t> starts(kBuckets + 1, 0);
+        for (uint64_t key : keys)
+            ++starts[((key >> shift) & (kBuckets - 1)) + 1];
+        if (std::find(starts.begin(), starts.end(), keys.size()) != starts.end())
+            continue;  // one digit for all: the order stays
+        for (uint32_t b = 0; b < kBuckets; ++b)
+            starts[b + 1] += starts[b];
+        for (uint64_t key : keys)
+            spare[starts[(key >> shift) & (kBuckets - 1)]++] = key;
+        keys.swap(spare);
+    }
     sorted.resize(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
         sorted[i] = static_cast<uint32_t>(keys[i]);
@@ -43,13 +63,13 @@ bool isFlat(const TreeBox& box, unsigned axis)
 }
 
 // The side's box, widened on the axes where the face is flat and lies within it.
-TreeBox testBox(const TreeFace& face, const TreeBox& side)
+TreeBox testBox(const TreeBox& faceBox, const TreeBox& side)
 {
     TreeBox test = side;
     for (unsigned u = 0; u < 3; ++u)
     {
-        if (isFlat(face.box, u) && face.box.min[u] >= side.min[u] - kPlaneTolerance &&
-            face.box.min[u] <= side.max[u] + kPlaneTolerance)
+        if (isFlat(faceBox, u) && faceBox.min[u] >= side.min[u] - kPlaneTolerance &&
+            faceBox.min[u] <= side.max[u] + kPlaneTolerance)
         {
             test.min[u] = -kUnbounded;
             test.max[u] = kUnbounded;
@@ -60,7 +80,7 @@ TreeBox testBox(const TreeFace& face, const TreeBox& side)
 
 bool reachesSide(const TreeFace& face, const TreeBox& side)
 {
-    const TreeBox test = testBox(face, side);
+    const TreeBox test = testBox(face.box, side);
     for (unsigned u = 0; u < 3; ++u)
         if (!(face.box.max[u] > test.min[u] && face.box.min[u] < test.max[u]))
             return false;
@@ -91,15 +111,15 @@ void splitBox(const TreeBox& box, unsigned axis, float position, TreeBox (&sides
 // axis, the corner at its end there is inside a side box as soon as the plane passes
 // it: the face reaches below exactly when its minimum lies below the plane (given that
 // minimum is inside the node box), and above when its maximum lies above.
-bool withinOtherAxes(const TreeFace& face, const TreeBox& box, unsigned axis)
+bool withinOtherAxes(const TreeBox& faceBox, const TreeBox& box, unsigned axis)
 {
-    const TreeBox test = testBox(face, box);
+    const TreeBox test = testBox(faceBox, box);
     for (unsigned u = 0; u < 3; ++u)
     {
         if (u == axis)
             continue;
-        if (!(face.box.max[u] > test.min[u] && face.box.min[u] < test.max[u]) || face.box.min[u] < test.min[u] ||
-            face.box.max[u] > test.max[u])
+        if (!(faceBox.max[u] > test.min[u] && faceBox.min[u] < test.max[u]) || faceBox.min[u] < test.min[u] ||
+            faceBox.max[u] > test.max[u])
             return false;
     }
     return true;
@@ -185,17 +205,43 @@ FaceSides classifyFace(const TreeFace& face, int axis, float position, const Tre
     return where;
 }
 
-void NodeFaces::sort(std::span<const TreeFace> faces)
+void NodeFaces::sort(std::span<const TreeBox> boxes)
 {
     for (unsigned axis = 0; axis < 3; ++axis)
     {
-        sortByBound(faces, list, axis, false, byMin[axis]);
-        sortByBound(faces, list, axis, true, byMax[axis]);
+        sortByBound(boxes, list, axis, false, byMin[axis]);
+        sortByBound(boxes, list, axis, true, byMax[axis]);
     }
 }
 
-SplitSearch::SplitSearch(std::span<const TreeFace> faces)
-    : m_faces(faces), m_rank(faces.size(), 0), m_sides(faces.size(), 0)
+void NodeFaces::releaseOrders()
+{
+    for (unsigned axis = 0; axis < 3; ++axis)
+    {
+        byMin[axis] = {};
+        byMax[axis] = {};
+    }
+}
+
+TreeFace TreeMesh::face(uint32_t index) const
+{
+    TreeFace face;
+    for (unsigned i = 0; i < 3; ++i)
+        face.corners[i] = positions[corners[3 * size_t(index) + i]];
+    face.box = {face.corners[0], face.corners[0]};
+    for (const Vector3& corner : face.corners)
+    {
+        for (unsigned axis = 0; axis < 3; ++axis)
+        {
+            face.box.min[axis] = std::min(face.box.min[axis], corner[axis]);
+            face.box.max[axis] = std::max(face.box.max[axis], corner[axis]);
+        }
+    }
+    return face;
+}
+
+SplitSearch::SplitSearch(const TreeMesh& mesh, std::span<const TreeBox> boxes)
+    : m_mesh(mesh), m_boxes(boxes), m_rank(boxes.size(), 0), m_sides(boxes.size(), 0)
 {
 }
 
@@ -218,8 +264,8 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
     m_maximums.resize(n);
     for (size_t i = 0; i < n; ++i)
     {
-        m_minimums[i] = m_faces[byMin[i]].box.min[t];
-        m_maximums[i] = m_faces[byMax[i]].box.max[t];
+        m_minimums[i] = m_boxes[byMin[i]].min[t];
+        m_maximums[i] = m_boxes[byMax[i]].max[t];
     }
 
     // The candidate planes: every box bound inside the node box, ascending, once each.
@@ -267,9 +313,10 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
         const uint32_t last = m_leave[rank];
         if (first >= last)
             continue;
-        const TreeFace& face = m_faces[byMin[rank]];
-        const float fLo = face.box.min[t];
-        const float fHi = face.box.max[t];
+        const uint32_t index = byMin[rank];
+        const TreeBox& faceBox = m_boxes[index];
+        const float fLo = faceBox.min[t];
+        const float fHi = faceBox.max[t];
 
         uint32_t planeFirst = last;
         uint32_t planeLast = last;
@@ -283,22 +330,23 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
             });
         }
 
-        const bool settledByCorners = fHi - fLo >= kThick && withinOtherAxes(face, box, t);
+        const bool settledByCorners = fHi - fLo >= kThick && withinOtherAxes(faceBox, box, t);
+        const bool belowSettled = settledByCorners && fLo >= box.min[t];
+        const bool aboveSettled = settledByCorners && fHi <= box.max[t];
+        TreeFace face;
+        if (!belowSettled || !aboveSettled)
+            face = m_mesh.face(index);
         TreeBox sides[2];
-        const uint32_t belowFirst =
-            settledByCorners && fLo >= box.min[t]
-                ? firstTrue(first, last, [&](uint32_t i) { return fLo < candidates[i]; })
-                : firstTrue(first, last, [&](uint32_t i) {
-                      splitBox(box, t, candidates[i], sides);
-                      return reachesSide(face, sides[0]);
-                  });
-        const uint32_t aboveLast =
-            settledByCorners && fHi <= box.max[t]
-                ? firstTrue(first, last, [&](uint32_t i) { return !(candidates[i] < fHi); })
-                : firstTrue(first, last, [&](uint32_t i) {
-                      splitBox(box, t, candidates[i], sides);
-                      return !reachesSide(face, sides[1]);
-                  });
+        const uint32_t belowFirst = belowSettled ? firstTrue(first, last, [&](uint32_t i) { return fLo < candidates[i]; })
+                                                 : firstTrue(first, last, [&](uint32_t i) {
+                                                       splitBox(box, t, candidates[i], sides);
+                                                       return reachesSide(face, sides[0]);
+                                                   });
+        const uint32_t aboveLast = aboveSettled ? firstTrue(first, last, [&](uint32_t i) { return !(candidates[i] < fHi); })
+                                                : firstTrue(first, last, [&](uint32_t i) {
+                                                      splitBox(box, t, candidates[i], sides);
+                                                      return !reachesSide(face, sides[1]);
+                                                  });
         addRange(m_inPlane, planeFirst, planeLast);
         addRangeOutside(m_below, belowFirst, last, planeFirst, planeLast);
         addRangeOutside(m_above, first, aboveLast, planeFirst, planeLast);
@@ -346,17 +394,27 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
 
 // classifyFace, with the side tests read off the face's extent on the axis where its
 // corners settle them (see withinOtherAxes).
-FaceSides SplitSearch::classifyQuickly(const TreeFace& face, const SplitChoice& choice) const
+FaceSides SplitSearch::classifyQuickly(uint32_t index, const SplitChoice& choice) const
 {
     const unsigned t = unsigned(choice.axis);
-    const float lo = face.box.min[t];
-    const float hi = face.box.max[t];
-    if (hi - lo < kThick || !withinOtherAxes(face, choice.sides[0], t))
-        return classifyFace(face, choice.axis, choice.position, choice.sides);
+    const TreeBox& faceBox = m_boxes[index];
+    const float lo = faceBox.min[t];
+    const float hi = faceBox.max[t];
+    if (hi - lo < kThick || !withinOtherAxes(faceBox, choice.sides[0], t))
+        return classifyFace(m_mesh.face(index), choice.axis, choice.position, choice.sides);
     FaceSides where;
     const float p = choice.position;
-    where.below = lo >= choice.sides[0].min[t] ? lo < p : reachesSide(face, choice.sides[0]);
-    where.above = hi <= choice.sides[1].max[t] ? p < hi : reachesSide(face, choice.sides[1]);
+    const bool belowSettled = lo >= choice.sides[0].min[t];
+    const bool aboveSettled = hi <= choice.sides[1].max[t];
+    if (belowSettled && aboveSettled)
+    {
+        where.below = lo < p;
+        where.above = p < hi;
+        return where;
+    }
+    const TreeFace face = m_mesh.face(index);
+    where.below = belowSettled ? lo < p : reachesSide(face, choice.sides[0]);
+    where.above = aboveSettled ? p < hi : reachesSide(face, choice.sides[1]);
     return where;
 }
 
@@ -367,8 +425,7 @@ void SplitSearch::distribute(const NodeFaces& node, const SplitChoice& choice, N
     std::vector<uint32_t> inPlane;
     for (uint32_t index : node.byMin[2])
     {
-        const TreeFace& face = m_faces[index];
-        const FaceSides where = classifyQuickly(face, choice);
+        const FaceSides where = classifyQuickly(index, choice);
         if (where.inPlane)
             inPlane.push_back(index);
         if (where.below)
@@ -377,7 +434,7 @@ void SplitSearch::distribute(const NodeFaces& node, const SplitChoice& choice, N
             lists[1].push_back(index);
         if (!where.inPlane && !where.below && !where.above)
         {
-            const float centre = (face.box.min[t] + face.box.max[t]) * 0.5f;
+            const float centre = (m_boxes[index].min[t] + m_boxes[index].max[t]) * 0.5f;
             lists[centre <= choice.position ? 0 : 1].push_back(index);
         }
     }

@@ -27,6 +27,17 @@ struct TreeFace
     TreeBox box;
 };
 
+// The faces a tree is built over: three vertex indexes per face into positions, each
+// naming one of them.
+struct TreeMesh
+{
+    std::span<const Vector3> positions;
+    std::span<const uint32_t> corners;
+
+    size_t faceCount() const { return corners.size() / 3; }
+    TreeFace face(uint32_t index) const;
+};
+
 // How close to a plane counts as on it, and how flat a box counts as flat.
 constexpr float kPlaneTolerance = 0.00001f;
 
@@ -51,8 +62,10 @@ struct NodeFaces
     std::vector<uint32_t> byMin[3];
     std::vector<uint32_t> byMax[3];
 
-    // Fills the sorted orders from list.
-    void sort(std::span<const TreeFace> faces);
+    // Fills the sorted orders from list; boxes: every face's box.
+    void sort(std::span<const TreeBox> boxes);
+    // Frees the sorted orders of a node that will not be split.
+    void releaseOrders();
 };
 
 struct SplitChoice
@@ -70,8 +83,9 @@ struct SplitChoice
 class SplitSearch
 {
 public:
-    // faces: every face of the tree.
-    explicit SplitSearch(std::span<const TreeFace> faces);
+    // boxes: the box of every face of mesh. The sweeps read the boxes only; a face's
+    // corners are looked up when the exact triangle/box test needs them.
+    SplitSearch(const TreeMesh& mesh, std::span<const TreeBox> boxes);
 
     // The cheapest plane over all three axes for the node's faces: candidates are the
     // faces' box bounds inside the node box, the cost of a plane is the half area of each
@@ -92,9 +106,10 @@ public:
 
 private:
     void sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned axis, SplitChoice& best);
-    FaceSides classifyQuickly(const TreeFace& face, const SplitChoice& choice) const;
+    FaceSides classifyQuickly(uint32_t index, const SplitChoice& choice) const;
 
-    std::span<const TreeFace> m_faces;
+    TreeMesh m_mesh;
+    std::span<const TreeBox> m_boxes;
     std::vector<uint32_t> m_rank;  // by face: its rank in the axis's minimum order
     std::vector<uint8_t> m_sides;  // by face: bit 0 below, bit 1 above
     std::vector<float> m_minimums;  // of the faces in the axis's minimum order

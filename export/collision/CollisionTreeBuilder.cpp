@@ -75,31 +75,31 @@ bool CollisionTreeBuilder::build(CollisionTree& tree, std::vector<std::string>* 
     if (!std::all_of(m_positions.begin(), m_positions.end(), isFinite))
         return fail("collision tree: a vertex position is not a finite number");
 
-    const size_t faceCount = m_corners.size() / 3;
-    m_treeFaces.resize(faceCount);
+    const TreeMesh mesh{m_positions, m_corners};
+    const size_t faceCount = mesh.faceCount();
+    const std::span<const uint32_t> faceCorners = m_corners.first(3 * faceCount);
+    const auto stray = std::find_if(faceCorners.begin(), faceCorners.end(),
+                                    [this](uint32_t vertex) { return vertex >= m_positions.size(); });
+    if (stray != faceCorners.end())
+    {
+        return fail("collision tree: face " + std::to_string((stray - faceCorners.begin()) / 3) + " names vertex " +
+                    std::to_string(*stray) + " of " + std::to_string(m_positions.size()));
+    }
     auto root = std::make_unique<Node>();
     root->box = boxOf(m_positions.data(), m_positions.size());
     root->faces.list.resize(faceCount);
+    m_faceBoxes.resize(faceCount);
     for (size_t f = 0; f < faceCount; ++f)
     {
-        TreeFace& face = m_treeFaces[f];
-        for (unsigned i = 0; i < 3; ++i)
-        {
-            const uint32_t corner = m_corners[3 * f + i];
-            if (corner >= m_positions.size())
-                return fail("collision tree: face " + std::to_string(f) + " names vertex " + std::to_string(corner) +
-                            " of " + std::to_string(m_positions.size()));
-            face.corners[i] = m_positions[corner];
-        }
-        face.box = boxOf(face.corners, 3);
+        m_faceBoxes[f] = mesh.face(static_cast<uint32_t>(f)).box;
         root->faces.list[f] = static_cast<uint32_t>(f);
     }
 
     m_leafCount = 0;
     m_leafFaceCount = 0;
-    m_search = std::make_unique<SplitSearch>(m_treeFaces);
+    m_search = std::make_unique<SplitSearch>(mesh, m_faceBoxes);
     if (faceCount > kAlwaysLeaf)
-        root->faces.sort(m_treeFaces);
+        root->faces.sort(m_faceBoxes);
     buildNode(*root, 1);
     m_search.reset();
     if (root->axis < 0)
@@ -196,7 +196,7 @@ void CollisionTreeBuilder::splitByCount(Node& node, int depth)
     const Vector3 size = box.max - box.min;
     const int axis = size.x >= size.y && size.x >= size.z ? 0 : size.y >= size.z ? 1 : 2;
     const auto centre = [&](uint32_t face) {
-        const TreeBox& faceBox = m_treeFaces[face].box;
+        const TreeBox& faceBox = m_faceBoxes[face];
         return (faceBox.min[unsigned(axis)] + faceBox.max[unsigned(axis)]) * 0.5f;
     };
     std::vector<uint32_t> order = node.faces.list;

@@ -58,7 +58,7 @@ private:
     std::span<const uint32_t> m_corners;
     const float m_gain;
     const int m_depthLimit;
-    std::vector<TreeFace> m_treeFaces;
+    std::vector<TreeBox> m_faceBoxes;
     std::unique_ptr<SplitSearch> m_search;
     size_t m_leafCount = 0;
     size_t m_leafFaceCount = 0;

@@ -11,22 +11,27 @@
 namespace
 {
 
-TreeFace makeFace(const Vector3& a, const Vector3& b, const Vector3& c)
+// Faces given by their corners, as the mesh and boxes a split search reads.
+struct Faces
 {
-    TreeFace face{{a, b, c}, {a, a}};
-    for (const Vector3& p : {b, c})
+    std::vector<Vector3> positions;
+    std::vector<uint32_t> corners;
+    std::vector<TreeBox> boxes;
+
+    void add(const Vector3& a, const Vector3& b, const Vector3& c)
     {
-        for (unsigned axis = 0; axis < 3; ++axis)
-        {
-            face.box.min[axis] = std::min(face.box.min[axis], p[axis]);
-            face.box.max[axis] = std::max(face.box.max[axis], p[axis]);
-        }
+        const auto at = static_cast<uint32_t>(positions.size());
+        positions.insert(positions.end(), {a, b, c});
+        corners.insert(corners.end(), {at, at + 1, at + 2});
+        boxes.push_back(mesh().face(at / 3).box);
     }
-    return face;
-}
+    TreeMesh mesh() const { return {positions, corners}; }
+    TreeFace operator[](uint32_t index) const { return mesh().face(index); }
+    size_t size() const { return boxes.size(); }
+};
 
 // Every candidate plane evaluated from the definition, every face tested at each one.
-SplitChoice bruteForceSplit(const std::vector<TreeFace>& faces, const std::vector<uint32_t>& list, const TreeBox& box)
+SplitChoice bruteForceSplit(const Faces& faces, const std::vector<uint32_t>& list, const TreeBox& box)
 {
     SplitChoice best;
     best.cost = std::numeric_limits<float>::infinity();
@@ -90,7 +95,7 @@ TEST(CollisionSplit, SweepMatchesEveryCandidateTestedInFull)
     std::uniform_real_distribution<float> anywhere(-0.2f, 2.2f);
     for (int round = 0; round < 400; ++round)
     {
-        std::vector<TreeFace> faces;
+        Faces faces;
         const int count = 2 + round % 40;
         const bool snapped = round % 2 == 0;
         for (int f = 0; f < count; ++f)
@@ -104,7 +109,7 @@ TEST(CollisionSplit, SweepMatchesEveryCandidateTestedInFull)
             Vector3 a = point(), b = point(), c = point();
             if (f % 3 == 0)
                 b.y = c.y = a.y;  // flat on y
-            faces.push_back(makeFace(a, b, c));
+            faces.add(a, b, c);
         }
         std::vector<uint32_t> list(faces.size());
         std::iota(list.rbegin(), list.rend(), 0u);
@@ -114,8 +119,8 @@ TEST(CollisionSplit, SweepMatchesEveryCandidateTestedInFull)
         const SplitChoice expected = bruteForceSplit(faces, list, box);
         NodeFaces node;
         node.list = list;
-        node.sort(faces);
-        const SplitChoice found = SplitSearch(faces).findBestSplit(node, box);
+        node.sort(faces.boxes);
+        const SplitChoice found = SplitSearch(faces.mesh(), faces.boxes).findBestSplit(node, box);
         ASSERT_EQ(found.axis, expected.axis) << round;
         EXPECT_EQ(found.position, expected.position) << round;
         EXPECT_EQ(found.inPlaneSide, expected.inPlaneSide) << round;
@@ -130,14 +135,13 @@ TEST(CollisionSplit, SweepMatchesEveryCandidateTestedInFull)
 // keep the order by minimum z (here all 0, so by index), their sorted orders the node's.
 TEST(CollisionSplit, DistributesStraddlersPlaneFacesAndStrays)
 {
-    const std::vector<TreeFace> faces = {
-        makeFace({0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0.5f}),  // below
-        makeFace({2, 0, 1}, {2, 0, 0}, {2, 1, 0}),  // in the plane x = 2
-        makeFace({1, 0, 0}, {3, 0, 0}, {3, 0, 1}),  // across
-        makeFace({3, 0, 0}, {4, 0, 0}, {4, 0, 1}),  // above
-        makeFace({1, 9, 0}, {1.5f, 9, 0}, {1, 9, 1}),  // beyond the node box in y: centre below
-        makeFace({3, 9, 0}, {3.5f, 9, 0}, {3, 9, 1}),  // beyond in y: centre above
-    };
+    Faces faces;
+    faces.add({0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0.5f});  // below
+    faces.add({2, 0, 1}, {2, 0, 0}, {2, 1, 0});  // in the plane x = 2
+    faces.add({1, 0, 0}, {3, 0, 0}, {3, 0, 1});  // across
+    faces.add({3, 0, 0}, {4, 0, 0}, {4, 0, 1});  // above
+    faces.add({1, 9, 0}, {1.5f, 9, 0}, {1, 9, 1});  // beyond the node box in y: centre below
+    faces.add({3, 9, 0}, {3.5f, 9, 0}, {3, 9, 1});  // beyond in y: centre above
     SplitChoice choice;
     choice.axis = 0;
     choice.position = 2;
@@ -145,8 +149,8 @@ TEST(CollisionSplit, DistributesStraddlersPlaneFacesAndStrays)
     choice.sides[1] = {{2, -1, 0}, {4, 1, 1}};
     NodeFaces node;
     node.list = {5, 4, 3, 2, 1, 0};
-    node.sort(faces);
-    SplitSearch search(faces);
+    node.sort(faces.boxes);
+    SplitSearch search(faces.mesh(), faces.boxes);
     for (unsigned side : {0u, 1u})
     {
         choice.inPlaneSide = side;
@@ -165,13 +169,14 @@ TEST(CollisionSplit, DistributesStraddlersPlaneFacesAndStrays)
 // A flat face on the boundary of a side box belongs to it: the flat axis is widened.
 TEST(CollisionSplit, FlatFaceOnTheNodeBoundaryStays)
 {
-    const TreeFace onTop = makeFace({0, 1.000005f, 0}, {1, 1.000005f, 0}, {0, 1.000005f, 1});
+    Faces faces;
+    faces.add({0, 1.000005f, 0}, {1, 1.000005f, 0}, {0, 1.000005f, 1});  // on top
+    faces.add({0, 1.1f, 0}, {1, 1.1f, 0}, {0, 1.1f, 1});  // above
     const TreeBox sides[2] = {{{0, 0, 0}, {0.5f, 1, 1}}, {{0.5f, 0, 0}, {2, 1, 1}}};
-    const FaceSides where = classifyFace(onTop, 0, 0.5f, sides);
+    const FaceSides where = classifyFace(faces[0], 0, 0.5f, sides);
     EXPECT_FALSE(where.inPlane);
     EXPECT_TRUE(where.below);
     EXPECT_TRUE(where.above);
-    const TreeFace above = makeFace({0, 1.1f, 0}, {1, 1.1f, 0}, {0, 1.1f, 1});
-    const FaceSides away = classifyFace(above, 0, 0.5f, sides);
+    const FaceSides away = classifyFace(faces[1], 0, 0.5f, sides);
     EXPECT_FALSE(away.below || away.above);
 }
