@@ -160,21 +160,24 @@ uint32_t firstTrue(uint32_t first, uint32_t last, Predicate holds)
     return first;
 }
 
-void addRange(std::vector<int32_t>& counts, uint32_t first, uint32_t last)
+using CountField = int32_t CandidateCounts::*;
+
+void addRange(std::vector<CandidateCounts>& counts, CountField field, uint32_t first, uint32_t last)
 {
     if (first >= last)
         return;
-    ++counts[first];
-    --counts[last];
+    ++(counts[first].*field);
+    --(counts[last].*field);
 }
 
 // Adds [first, last) without [gapFirst, gapLast).
-void addRangeOutside(std::vector<int32_t>& counts, uint32_t first, uint32_t last, uint32_t gapFirst, uint32_t gapLast)
+void addRangeOutside(std::vector<CandidateCounts>& counts, CountField field, uint32_t first, uint32_t last,
+                     uint32_t gapFirst, uint32_t gapLast)
 {
     if (gapFirst >= gapLast)
-        return addRange(counts, first, last);
-    addRange(counts, first, std::min(last, gapFirst));
-    addRange(counts, std::max(first, gapLast), last);
+        return addRange(counts, field, first, last);
+    addRange(counts, field, first, std::min(last, gapFirst));
+    addRange(counts, field, std::max(first, gapLast), last);
 }
 
 // Faces whose extent on the axis is at least this can never lie in a plane.
@@ -241,7 +244,7 @@ TreeFace TreeMesh::face(uint32_t index) const
 }
 
 SplitSearch::SplitSearch(const TreeMesh& mesh, std::span<const TreeBox> boxes)
-    : m_mesh(mesh), m_boxes(boxes), m_rank(boxes.size(), 0), m_sides(boxes.size(), 0)
+    : m_mesh(mesh), m_boxes(boxes), m_leaveOf(boxes.size(), 0), m_sides(boxes.size(), 0)
 {
 }
 
@@ -260,11 +263,11 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
     const std::vector<uint32_t>& byMax = node.byMax[t];
     const size_t n = byMin.size();
     // The bounds on the axis in their sorted orders, read once.
-    m_minimums.resize(n);
+    m_boxesByMin.resize(n);
     m_maximums.resize(n);
     for (size_t i = 0; i < n; ++i)
     {
-        m_minimums[i] = m_boxes[byMin[i]].min[t];
+        m_boxesByMin[i] = m_boxes[byMin[i]];
         m_maximums[i] = m_boxes[byMax[i]].max[t];
     }
 
@@ -272,8 +275,8 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
     m_candidates.clear();
     for (size_t nextMin = 0, nextMax = 0; nextMin < n || nextMax < n;)
     {
-        const bool takeMin = nextMin < n && (nextMax >= n || m_minimums[nextMin] <= m_maximums[nextMax]);
-        const float p = takeMin ? m_minimums[nextMin++] : m_maximums[nextMax++];
+        const bool takeMin = nextMin < n && (nextMax >= n || m_boxesByMin[nextMin].min[t] <= m_maximums[nextMax]);
+        const float p = takeMin ? m_boxesByMin[nextMin++].min[t] : m_maximums[nextMax++];
         if (p < box.min[t] || p > box.max[t] || (!m_candidates.empty() && p == m_candidates.back()))
             continue;
         m_candidates.push_back(p);
@@ -286,23 +289,20 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
     // Each face straddles the candidates from the first past its minimum (less the
     // tolerance) up to the last not past its maximum (plus the tolerance).
     m_enter.resize(n);
-    m_leave.resize(n);
-    for (auto* counts : {&m_entering, &m_leaving, &m_below, &m_above, &m_inPlane})
-        counts->assign(count + 1, 0);
+    m_counts.assign(count + 1, CandidateCounts{});
     for (uint32_t rank = 0, i = 0; rank < n; ++rank)
     {
-        while (i < count && !(m_minimums[rank] - kPlaneTolerance < candidates[i]))
+        while (i < count && !(m_boxesByMin[rank].min[t] - kPlaneTolerance < candidates[i]))
             ++i;
         m_enter[rank] = i;
-        m_rank[byMin[rank]] = rank;
-        ++m_entering[i];
+        ++m_counts[i].entering;
     }
     for (uint32_t j = 0, i = 0; j < n; ++j)
     {
         while (i < count && !(m_maximums[j] + kPlaneTolerance < candidates[i]))
             ++i;
-        m_leave[m_rank[byMax[j]]] = i;
-        ++m_leaving[i];
+        m_leaveOf[byMax[j]] = i;
+        ++m_counts[i].leaving;
     }
 
     // Where each straddler lies in the plane, reaches below and reaches above: each
@@ -310,11 +310,11 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
     for (uint32_t rank = 0; rank < n; ++rank)
     {
         const uint32_t first = m_enter[rank];
-        const uint32_t last = m_leave[rank];
+        const uint32_t index = byMin[rank];
+        const uint32_t last = m_leaveOf[index];
         if (first >= last)
             continue;
-        const uint32_t index = byMin[rank];
-        const TreeBox& faceBox = m_boxes[index];
+        const TreeBox& faceBox = m_boxesByMin[rank];
         const float fLo = faceBox.min[t];
         const float fHi = faceBox.max[t];
 
@@ -347,9 +347,9 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
                                                       splitBox(box, t, candidates[i], sides);
                                                       return !reachesSide(face, sides[1]);
                                                   });
-        addRange(m_inPlane, planeFirst, planeLast);
-        addRangeOutside(m_below, belowFirst, last, planeFirst, planeLast);
-        addRangeOutside(m_above, first, aboveLast, planeFirst, planeLast);
+        addRange(m_counts, &CandidateCounts::inPlane, planeFirst, planeLast);
+        addRangeOutside(m_counts, &CandidateCounts::below, belowFirst, last, planeFirst, planeLast);
+        addRangeOutside(m_counts, &CandidateCounts::above, first, aboveLast, planeFirst, planeLast);
     }
 
     // The costs, candidate by candidate, as a plain walk would count them.
@@ -361,11 +361,11 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
     TreeBox sides[2];
     for (uint32_t i = 0; i < count; ++i)
     {
-        entered += m_entering[i];
-        left += m_leaving[i];
-        below += m_below[i];
-        above += m_above[i];
-        inPlane += m_inPlane[i];
+        entered += m_counts[i].entering;
+        left += m_counts[i].leaving;
+        below += m_counts[i].below;
+        above += m_counts[i].above;
+        inPlane += m_counts[i].inPlane;
         const float p = candidates[i];
         splitBox(box, t, p, sides);
         const float belowArea = halfArea(sides[0]);
@@ -423,6 +423,9 @@ void SplitSearch::distribute(const NodeFaces& node, const SplitChoice& choice, N
     const unsigned t = unsigned(choice.axis);
     std::vector<uint32_t> lists[2];
     std::vector<uint32_t> inPlane;
+    // The counts of the choice; only faces that reach neither side come on top.
+    lists[0].reserve(choice.belowCount);
+    lists[1].reserve(choice.aboveCount);
     for (uint32_t index : node.byMin[2])
     {
         const FaceSides where = classifyQuickly(index, choice);

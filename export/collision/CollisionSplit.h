@@ -79,6 +79,17 @@ struct SplitChoice
     TreeBox sides[2];
 };
 
+// At one candidate plane of a sweep, the changes from the previous candidate in the
+// counts of faces that begin straddling, stop, go below, go above and lie in the plane.
+struct CandidateCounts
+{
+    int32_t entering = 0;
+    int32_t leaving = 0;
+    int32_t below = 0;
+    int32_t above = 0;
+    int32_t inPlane = 0;
+};
+
 // Finds and applies splits, with working arrays kept from node to node.
 class SplitSearch
 {
@@ -110,18 +121,11 @@ private:
 
     TreeMesh m_mesh;
     std::span<const TreeBox> m_boxes;
-    std::vector<uint32_t> m_rank;  // by face: its rank in the axis's minimum order
+    std::vector<uint32_t> m_leaveOf;  // by face: the first candidate past it
     std::vector<uint8_t> m_sides;  // by face: bit 0 below, bit 1 above
-    std::vector<float> m_minimums;  // of the faces in the axis's minimum order
+    std::vector<TreeBox> m_boxesByMin;  // the faces' boxes in the axis's minimum order
     std::vector<float> m_maximums;  // of the faces in the axis's maximum order
     std::vector<float> m_candidates;
     std::vector<uint32_t> m_enter;  // by rank: first candidate the face straddles
-    std::vector<uint32_t> m_leave;  // by rank: first candidate past it
-    // By candidate: counts of faces that begin straddling, stop, go below, go above and
-    // lie in the plane, as differences to the previous candidate.
-    std::vector<int32_t> m_entering;
-    std::vector<int32_t> m_leaving;
-    std::vector<int32_t> m_below;
-    std::vector<int32_t> m_above;
-    std::vector<int32_t> m_inPlane;
+    std::vector<CandidateCounts> m_counts;  // by candidate
 };
