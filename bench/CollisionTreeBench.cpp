@@ -2,7 +2,9 @@
 // a rolling terrain grid and a scattered set of props (low-poly rocks of about 100
 // triangles each, at random places, sizes and turns over a wide area). Reports triangles
 // per second and the peak heap the build takes; 10 times the triangles should take at
-// most about 13 times as long.
+// most about 13 times as long. Compare the times of the "_least" rows (the fastest of
+// three repetitions; the rates on those rows are the least as well, the "_mean" rows
+// give typical ones).
 
 #include "export/collision/CollisionTreeBuilder.h"
 
@@ -10,6 +12,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -164,5 +167,25 @@ void BM_CollisionTreeProps(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CollisionTreeTerrain)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CollisionTreeProps)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// A warm-up run first and the least of three repetitions: on a shared machine single runs
+// of the largest trees wander by a fifth and more with the speed of their memory.
+const auto kLeastTime = [](const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); };
+
+BENCHMARK(BM_CollisionTreeTerrain)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.5)
+    ->Repetitions(3)
+    ->ComputeStatistics("least", kLeastTime)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CollisionTreeProps)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(0.5)
+    ->Repetitions(3)
+    ->ComputeStatistics("least", kLeastTime)
+    ->ReportAggregatesOnly(true);
