@@ -337,16 +337,18 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
         if (!belowSettled || !aboveSettled)
             face = m_mesh.face(index);
         TreeBox sides[2];
-        const uint32_t belowFirst = belowSettled ? firstTrue(first, last, [&](uint32_t i) { return fLo < candidates[i]; })
-                                                 : firstTrue(first, last, [&](uint32_t i) {
-                                                       splitBox(box, t, candidates[i], sides);
-                                                       return reachesSide(face, sides[0]);
-                                                   });
-        const uint32_t aboveLast = aboveSettled ? firstTrue(first, last, [&](uint32_t i) { return !(candidates[i] < fHi); })
-                                                : firstTrue(first, last, [&](uint32_t i) {
-                                                      splitBox(box, t, candidates[i], sides);
-                                                      return !reachesSide(face, sides[1]);
-                                                  });
+        const uint32_t belowFirst =
+            belowSettled ? firstTrue(first, last, [&](uint32_t i) { return fLo < candidates[i]; })
+                         : firstTrue(first, last, [&](uint32_t i) {
+                               splitBox(box, t, candidates[i], sides);
+                               return reachesSide(face, sides[0]);
+                           });
+        const uint32_t aboveLast =
+            aboveSettled ? firstTrue(first, last, [&](uint32_t i) { return !(candidates[i] < fHi); })
+                         : firstTrue(first, last, [&](uint32_t i) {
+                               splitBox(box, t, candidates[i], sides);
+                               return !reachesSide(face, sides[1]);
+                           });
         addRange(m_counts, &CandidateCounts::inPlane, planeFirst, planeLast);
         addRangeOutside(m_counts, &CandidateCounts::below, belowFirst, last, planeFirst, planeLast);
         addRangeOutside(m_counts, &CandidateCounts::above, first, aboveLast, planeFirst, planeLast);
