@@ -165,27 +165,26 @@ void BM_CollisionTreeProps(benchmark::State& state)
     buildTrees(state, makeProps(state.range(0)));
 }
 
-} // namespace
-
 // A warm-up run first and the least of three repetitions: on a shared machine single runs
 // of the largest trees wander by a fifth and more with the speed of their memory.
-const auto kLeastTime = [](const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); };
+double leastTime(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
 
-BENCHMARK(BM_CollisionTreeTerrain)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinWarmUpTime(0.5)
-    ->Repetitions(3)
-    ->ComputeStatistics("least", kLeastTime)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_CollisionTreeProps)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinWarmUpTime(0.5)
-    ->Repetitions(3)
-    ->ComputeStatistics("least", kLeastTime)
-    ->ReportAggregatesOnly(true);
+void sizesAndRepetitions(benchmark::internal::Benchmark* run)
+{
+    run->Arg(10000)
+        ->Arg(100000)
+        ->Arg(1000000)
+        ->Unit(benchmark::kMillisecond)
+        ->MinWarmUpTime(0.5)
+        ->Repetitions(3)
+        ->ComputeStatistics("least", leastTime)
+        ->ReportAggregatesOnly(true);
+}
+
+} // namespace
+
+BENCHMARK(BM_CollisionTreeTerrain)->Apply(sizesAndRepetitions);
+BENCHMARK(BM_CollisionTreeProps)->Apply(sizesAndRepetitions);
