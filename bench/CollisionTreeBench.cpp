@@ -3,7 +3,7 @@
 // triangles each, at random places, sizes and turns over a wide area). Reports triangles
 // per second and the peak heap the build takes; 10 times the triangles should take at
 // most about 13 times as long. Compare the times of the "_least" rows (the fastest of
-// three repetitions; the rates on those rows are the least as well, the "_mean" rows
+// five repetitions; the rates on those rows are the least as well, the "_mean" rows
 // give typical ones).
 
 #include "export/collision/CollisionTreeBuilder.h"
@@ -165,7 +165,7 @@ void BM_CollisionTreeProps(benchmark::State& state)
     buildTrees(state, makeProps(state.range(0)));
 }
 
-// A warm-up run first and the least of three repetitions: on a shared machine single runs
+// A warm-up run first and the least of five repetitions: on a shared machine single runs
 // of the largest trees wander by a fifth and more with the speed of their memory.
 double leastTime(const std::vector<double>& times)
 {
@@ -179,7 +179,7 @@ void sizesAndRepetitions(benchmark::internal::Benchmark* run)
         ->Arg(1000000)
         ->Unit(benchmark::kMillisecond)
         ->MinWarmUpTime(0.5)
-        ->Repetitions(3)
+        ->Repetitions(5)
         ->ComputeStatistics("least", leastTime)
         ->ReportAggregatesOnly(true);
 }
