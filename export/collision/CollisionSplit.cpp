@@ -455,23 +455,27 @@ void SplitSearch::distributeLists(const NodeFaces& node, std::vector<uint32_t> (
     for (unsigned side = 0; side < 2; ++side)
         for (uint32_t index : lists[side])
             m_sides[index] |= uint8_t(1u << side);
-    for (unsigned side = 0; side < 2; ++side)
-    {
-        NodeFaces& child = children[side];
-        const auto bit = uint8_t(1u << side);
-        for (unsigned axis = 0; axis < 3; ++axis)
+    // Each of the node's orders is read once and split between the children.
+    const auto splitOrder = [&](const std::vector<uint32_t>& order, std::vector<uint32_t>& below,
+                                std::vector<uint32_t>& above) {
+        below.clear();
+        above.clear();
+        below.reserve(lists[0].size());
+        above.reserve(lists[1].size());
+        for (uint32_t index : order)
         {
-            child.byMin[axis].clear();
-            child.byMax[axis].clear();
-            child.byMin[axis].reserve(lists[side].size());
-            child.byMax[axis].reserve(lists[side].size());
-            for (uint32_t index : node.byMin[axis])
-                if (m_sides[index] & bit)
-                    child.byMin[axis].push_back(index);
-            for (uint32_t index : node.byMax[axis])
-                if (m_sides[index] & bit)
-                    child.byMax[axis].push_back(index);
+            const uint8_t sides = m_sides[index];
+            if (sides & 1u)
+                below.push_back(index);
+            if (sides & 2u)
+                above.push_back(index);
         }
-        child.list = std::move(lists[side]);
+    };
+    for (unsigned axis = 0; axis < 3; ++axis)
+    {
+        splitOrder(node.byMin[axis], children[0].byMin[axis], children[1].byMin[axis]);
+        splitOrder(node.byMax[axis], children[0].byMax[axis], children[1].byMax[axis]);
     }
+    for (unsigned side = 0; side < 2; ++side)
+        children[side].list = std::move(lists[side]);
 }
