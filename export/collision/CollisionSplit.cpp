@@ -295,14 +295,14 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
         while (i < count && !(m_boxesByMin[rank].min[t] - kPlaneTolerance < candidates[i]))
             ++i;
         m_enter[rank] = i;
-        ++m_counts[i].entering;
+        --m_counts[i].above;  // no longer wholly above
     }
     for (uint32_t j = 0, i = 0; j < n; ++j)
     {
         while (i < count && !(m_maximums[j] + kPlaneTolerance < candidates[i]))
             ++i;
         m_leaveOf[byMax[j]] = i;
-        ++m_counts[i].leaving;
+        ++m_counts[i].below;  // wholly below from here on
     }
 
     // Where each straddler lies in the plane, reaches below and reaches above: each
@@ -355,16 +355,12 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
     }
 
     // The costs, candidate by candidate, as a plain walk would count them.
-    int64_t entered = 0;
-    int64_t left = 0;
     int64_t below = 0;
-    int64_t above = 0;
+    int64_t above = int64_t(n);
     int64_t inPlane = 0;
     TreeBox sides[2];
     for (uint32_t i = 0; i < count; ++i)
     {
-        entered += m_counts[i].entering;
-        left += m_counts[i].leaving;
         below += m_counts[i].below;
         above += m_counts[i].above;
         inPlane += m_counts[i].inPlane;
@@ -372,12 +368,10 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
         splitBox(box, t, p, sides);
         const float belowArea = halfArea(sides[0]);
         const float aboveArea = halfArea(sides[1]);
-        const auto fullyBelow = static_cast<uint32_t>(left);
-        const auto fullyAbove = static_cast<uint32_t>(int64_t(n) - entered);
         for (unsigned side = 0; side < (inPlane > 0 ? 2u : 1u); ++side)
         {
-            const uint32_t belowCount = uint32_t(below) + fullyBelow + (side == 0 ? uint32_t(inPlane) : 0);
-            const uint32_t aboveCount = uint32_t(above) + fullyAbove + (side == 1 ? uint32_t(inPlane) : 0);
+            const uint32_t belowCount = uint32_t(below) + (side == 0 ? uint32_t(inPlane) : 0);
+            const uint32_t aboveCount = uint32_t(above) + (side == 1 ? uint32_t(inPlane) : 0);
             const float cost = belowArea * float(belowCount) + aboveArea * float(aboveCount);
             if (cost < best.cost)
             {

@@ -80,11 +80,10 @@ struct SplitChoice
 };
 
 // At one candidate plane of a sweep, the changes from the previous candidate in the
-// counts of faces that begin straddling, stop, go below, go above and lie in the plane.
+// counts of faces the side below gets (wholly below or reaching below), the side above
+// gets (wholly above or reaching above) and that lie in the plane.
 struct CandidateCounts
 {
-    int32_t entering = 0;
-    int32_t leaving = 0;
     int32_t below = 0;
     int32_t above = 0;
     int32_t inPlane = 0;
