@@ -262,7 +262,8 @@ void SplitSearch::sweepAxis(const NodeFaces& node, const TreeBox& box, unsigned 
     const std::vector<uint32_t>& byMin = node.byMin[t];
     const std::vector<uint32_t>& byMax = node.byMax[t];
     const size_t n = byMin.size();
-    // The bounds on the axis in their sorted orders, read once.
+    // The boxes in minimum order and the maximums in maximum order, gathered once so
+    // that the walks below read them in order.
     m_boxesByMin.resize(n);
     m_maximums.resize(n);
     for (size_t i = 0; i < n; ++i)
