@@ -1,11 +1,22 @@
 #include "foundation/ConsoleBuffers.h"
 
 #include "foundation/Assert.h"
-#include "platform/os/DebuggerOutput.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+
+namespace
+{
+
+DebuggerSink g_debuggerSink = nullptr;
+
+} // namespace
+
+void setDebuggerSink(DebuggerSink sink)
+{
+    g_debuggerSink = sink;
+}
 
 VsDebugBuffer::VsDebugBuffer(size_t bufferSize)
 {
@@ -37,7 +48,8 @@ void VsDebugBuffer::flush()
     if (m_position == 0)
         return;
     m_block[m_position] = '\0';
-    writeToDebugger(m_block.data());
+    if (g_debuggerSink != nullptr)
+        g_debuggerSink(m_block.data());
     m_position = 0;
 }
 

@@ -4,7 +4,12 @@
 
 #include <vector>
 
-// Collects text and hands it to the debugger output when flushed or full.
+// Where the debugger copy of the log goes. Each program's main installs its platform's
+// debugger output; without one the copy is dropped.
+using DebuggerSink = void (*)(const char* text);
+void setDebuggerSink(DebuggerSink sink);
+
+// Collects text and hands it to the debugger sink when flushed or full.
 class VsDebugBuffer : public OutBuffer
 {
 public:

@@ -3,6 +3,7 @@
 #include "export/mesh/tests/LoadedScene.h"
 #include "export/mesh/tests/MeshTestScene.h"
 #include "export/mesh/tests/StaticMeshFileDecoder.h"
+#include "foundation/testing/DirectorySnapshot.h"
 #include "foundation/testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,33 +12,13 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <map>
 
 namespace
 {
 
-using Snapshot = std::map<std::string, std::vector<uint8_t>>;
-
-// Every file under the directory with its bytes, but the log, which tells of every run.
-Snapshot snapshot(const std::filesystem::path& directory)
-{
-    Snapshot files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
-    {
-        const std::string name = std::filesystem::relative(entry.path(), directory).string();
-        if (entry.is_regular_file() && name != "Log.txt")
-            files[name] = testsupport::readFileBytes(entry.path().string());
-    }
-    return files;
-}
-
-std::string names(const Snapshot& files)
-{
-    std::string text;
-    for (const auto& [name, bytes] : files)
-        text += name + " ";
-    return text;
-}
+using testsupport::names;
+using testsupport::Snapshot;
+using testsupport::snapshot;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
@@ -196,51 +177,6 @@ TEST_F(ExportIntegrity, AFailedExportOfEveryKindLeavesTheEarlierFilesAsTheyWere)
             for (const char* input : {"rawdata/objects/crate.scene", "rawdata/objects/crate.material"})
                 files->erase(input);
         EXPECT_TRUE(outputsAfter == outputsBefore) << exporter.name << ": " << names(after);
-    }
-}
-
-// The sample scenes through scenecook: after a good run every output is marked, then
-// a run that fails at its very last write (the manifest's temporary name is taken by a
-// directory) must leave every mark, the soldier's object-space normal map included, and
-// add no file but the log and the errors file.
-TEST(ExportIntegritySamples, AFailingLastWriteLeavesEveryOutputOfTheSampleScenes)
-{
-    testsupport::TempDir dir;
-    const testsupport::ProgramResult samples = testsupport::runProgram("samplescenes", {dir.path().string()});
-    ASSERT_EQ(samples.exitCode, 0) << samples.errors;
-    for (const std::string name : {"crate", "jeep", "soldier"})
-    {
-        const std::string folder = dir.file("rawdata/" + name);
-        const Snapshot inputs = snapshot(folder);
-        const std::string scene = folder + "/" + name + ".scene";
-        const testsupport::ProgramResult good = testsupport::runProgram("scenecook", {scene}, folder);
-        ASSERT_EQ(good.exitCode, 0) << name << good.output;
-        std::vector<std::string> outputs;
-        for (const auto& [file, bytes] : snapshot(folder))
-        {
-            if (inputs.count(file) == 0)
-            {
-                outputs.push_back(file);
-                testsupport::writeFileText(folder + "/" + file, "earlier " + file);
-            }
-        }
-        const std::string kept = name == "soldier" ? "Textures/soldier_n_os.dds" : name == "crate" ? "uvs.tga" : "";
-        for (const std::string& file : {name + ".nfo", name + ".con", kept})
-            EXPECT_TRUE(file.empty() || std::find(outputs.begin(), outputs.end(), file) != outputs.end())
-                << name << ": " << file;
-
-        std::filesystem::create_directory(folder + "/" + name + ".nfo.tmp");
-        const testsupport::ProgramResult failed = testsupport::runProgram("scenecook", {scene}, folder);
-        EXPECT_EQ(failed.exitCode, 255) << name;
-        std::filesystem::remove(folder + "/" + name + ".nfo.tmp");
-        const Snapshot after = snapshot(folder);
-        for (const std::string& file : outputs)
-            EXPECT_EQ(testsupport::readFileText(folder + "/" + file), "earlier " + file) << name;
-        std::string added;
-        for (const auto& [file, bytes] : after)
-            if (inputs.count(file) == 0 && std::find(outputs.begin(), outputs.end(), file) == outputs.end())
-                added += file + " ";
-        EXPECT_EQ(added, name + ".errors.txt ") << name << ": " << names(after);
     }
 }
 

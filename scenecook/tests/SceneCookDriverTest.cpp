@@ -1,4 +1,4 @@
-#include "foundation/driver/SceneCookDriver.h"
+#include "scenecook/SceneCookDriver.h"
 #include "foundation/testing/TestSupport.h"
 
 #include <gtest/gtest.h>

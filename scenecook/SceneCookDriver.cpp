@@ -1,4 +1,4 @@
-#include "foundation/driver/SceneCookDriver.h"
+#include "scenecook/SceneCookDriver.h"
 
 #include "export/mesh/ExportErrorList.h"
 #include "export/mesh/ExportErrorReport.h"
