@@ -2,7 +2,7 @@
 
 #include "export/animation/AnimationCompression.h"
 #include "export/animation/AnimationExporter.h"
-#include "export/mesh/ExportErrorList.h"
+#include "export/context/ExportErrorList.h"
 #include "scene/Scene.h"
 #include "scene/UtilJointNode.h"
 

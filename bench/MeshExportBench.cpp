@@ -6,8 +6,8 @@
 
 #include "PeakMemory.h"
 
+#include "export/context/ExportType.h"
 #include "export/lightmap/UVMapper.h"
-#include "export/mesh/ExportType.h"
 #include "export/mesh/MeshExporter.h"
 #include "export/mesh/MeshFileWriter.h"
 #include "export/mesh/MeshMaterialExporter.h"

@@ -1,6 +1,6 @@
 #include "scenecook/SceneCookDriver.h"
 
-#include "export/mesh/ExportErrorList.h"
+#include "export/context/ExportErrorList.h"
 #include "export/mesh/ExportErrorReport.h"
 #include "export/mesh/MeshExporter.h"
 #include "foundation/Console.h"

@@ -2,7 +2,7 @@
 
 #include "export/animation/BoneKeyTrack.h"
 #include "export/animation/KeyMatrix.h"
-#include "export/mesh/FindNode.h"
+#include "export/context/FindNode.h"
 #include "foundation/Log.h"
 #include "foundation/StringUtil.h"
 #include "scene/UtilJointNode.h"

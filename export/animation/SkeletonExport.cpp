@@ -2,8 +2,8 @@
 
 #include "export/animation/BoneKeyTrack.h"
 #include "export/animation/SkeletonFile.h"
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/NonFiniteValues.h"
+#include "export/context/ExportErrorList.h"
+#include "export/context/NonFiniteValues.h"
 #include "foundation/FileCommit.h"
 #include "foundation/Log.h"
 #include "scene/KeyTrack.h"

@@ -1,7 +1,7 @@
 #include "export/mesh/ExportErrorReport.h"
 
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/ExportPaths.h"
+#include "export/context/ExportErrorList.h"
+#include "export/context/ExportPaths.h"
 #include "foundation/Console.h"
 
 #include <filesystem>

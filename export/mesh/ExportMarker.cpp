@@ -1,6 +1,6 @@
 #include "export/mesh/ExportMarker.h"
 
-#include "export/mesh/FindNode.h"
+#include "export/context/FindNode.h"
 #include "foundation/StringUtil.h"
 #include "scene/SceneNode.h"
 

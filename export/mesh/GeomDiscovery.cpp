@@ -1,8 +1,8 @@
 #include "export/mesh/GeomDiscovery.h"
 
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/FindNode.h"
-#include "export/mesh/MeshExportSettings.h"
+#include "export/context/ExportErrorList.h"
+#include "export/context/FindNode.h"
+#include "export/context/MeshExportSettings.h"
 #include "foundation/FormatString.h"
 #include "foundation/StringUtil.h"
 #include "scene/SceneNode.h"

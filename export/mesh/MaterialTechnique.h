@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/mesh/ExportType.h"
+#include "export/context/ExportType.h"
 
 #include <cstdint>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "export/collision/CollisionMaterialList.h"
 #include "export/collision/CollisionMeshDataExporter.h"
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/ExportType.h"
-#include "export/mesh/FindNode.h"
+#include "export/context/ExportErrorList.h"
+#include "export/context/ExportType.h"
+#include "export/context/FindNode.h"
 #include "export/mesh/MeshDataExporter.h"
 #include "export/mesh/MeshFileWriter.h"
 #include "export/mesh/MeshMaterialExporter.h"

@@ -1,7 +1,7 @@
 #include "export/mesh/MeshFileWriter.h"
 
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/ExportType.h"
+#include "export/context/ExportErrorList.h"
+#include "export/context/ExportType.h"
 #include "export/mesh/MeshDataExporter.h"
 #include "export/mesh/MeshMaterialExporter.h"
 #include "foundation/Log.h"

@@ -1,8 +1,8 @@
 #include "export/mesh/MeshMaterialExporter.h"
 
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/ExportManifest.h"
-#include "export/mesh/ExportType.h"
+#include "export/context/ExportErrorList.h"
+#include "export/context/ExportManifest.h"
+#include "export/context/ExportType.h"
 #include "export/mesh/MaterialAttributes.h"
 #include "export/mesh/MaterialTechnique.h"
 #include "foundation/FormatString.h"

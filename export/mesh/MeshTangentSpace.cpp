@@ -3,7 +3,7 @@
 
 #include "export/mesh/MeshDataExporter.h"
 
-#include "export/mesh/ExportErrorList.h"
+#include "export/context/ExportErrorList.h"
 #include "export/tangent/RawTangentFrames.h"
 #include "foundation/Log.h"
 

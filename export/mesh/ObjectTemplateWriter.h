@@ -5,7 +5,7 @@
 // positions and rotations, collision and physics settings, and an include of the
 // hand-edited ".tweak" script. Vegetation also gets a collision variant ("_col.con").
 
-#include "export/mesh/ExportType.h"
+#include "export/context/ExportType.h"
 #include "export/mesh/MeshPart.h"
 
 #include <cstdint>

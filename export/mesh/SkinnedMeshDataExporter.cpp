@@ -1,9 +1,9 @@
 #include "export/mesh/SkinnedMeshDataExporter.h"
 
-#include "export/mesh/ExportErrorList.h"
+#include "export/context/ExportErrorList.h"
+#include "export/context/MeshExportSettings.h"
 #include "export/mesh/MaterialAttributes.h"
 #include "export/mesh/MaterialDrawRecord.h"
-#include "export/mesh/MeshExportSettings.h"
 #include "export/mesh/TriangleCleanup.h"
 #include "export/tangent/TransformNormalMap.h"
 #include "foundation/FormatString.h"

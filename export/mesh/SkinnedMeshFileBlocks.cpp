@@ -2,8 +2,8 @@
 // layout, and its LOD block with the skin parts' bones.
 
 #include "export/animation/KeyMatrix.h"
+#include "export/context/ExportErrorList.h"
 #include "export/mesh/AppendBytes.h"
-#include "export/mesh/ExportErrorList.h"
 #include "export/mesh/SkinnedMeshDataExporter.h"
 #include "foundation/FormatString.h"
 #include "foundation/Log.h"

@@ -1,8 +1,8 @@
 #include "export/mesh/StaticMeshDataExporter.h"
 
+#include "export/context/ExportErrorList.h"
+#include "export/context/MeshExportSettings.h"
 #include "export/mesh/AlphaSortedCopies.h"
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/MeshExportSettings.h"
 #include "foundation/Log.h"
 #include "foundation/OutStream.h"
 #include "foundation/StringUtil.h"

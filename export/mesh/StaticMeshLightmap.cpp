@@ -4,11 +4,11 @@
 
 #include "export/mesh/StaticMeshDataExporter.h"
 
+#include "export/context/ExportErrorList.h"
+#include "export/context/ExportManifest.h"
+#include "export/context/ExportPaths.h"
+#include "export/context/MeshExportSettings.h"
 #include "export/lightmap/UVMapper.h"
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/ExportManifest.h"
-#include "export/mesh/ExportPaths.h"
-#include "export/mesh/MeshExportSettings.h"
 #include "foundation/FormatString.h"
 #include "foundation/Log.h"
 #include "foundation/StringUtil.h"

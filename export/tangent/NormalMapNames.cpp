@@ -1,6 +1,6 @@
 #include "export/tangent/NormalMapNames.h"
 
-#include "export/mesh/ExportPaths.h"
+#include "export/context/ExportPaths.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "export/animation/AnimationExporter.h"
 #include "export/animation/AnimationFile.h"
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/tests/LoadedScene.h"
+#include "export/context/ExportErrorList.h"
 #include "foundation/testing/TestSupport.h"
+#include "scene/testing/LoadedScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "export/animation/AnimationExporter.h"
-#include "export/mesh/tests/LoadedScene.h"
 #include "foundation/testing/TestSupport.h"
 #include "scene/UtilJointNode.h"
 #include "scene/UtilTransformNode.h"
+#include "scene/testing/LoadedScene.h"
 
 #include <gtest/gtest.h>
 

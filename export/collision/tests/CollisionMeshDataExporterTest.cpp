@@ -2,10 +2,10 @@
 #include "export/collision/CollisionMeshDataExporter.h"
 #include "export/collision/CollisionTreeBuilder.h"
 #include "export/collision/CollisionVertexWeld.h"
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/tests/MeshTestScene.h"
+#include "export/context/ExportErrorList.h"
 #include "foundation/OutStream.h"
 #include "foundation/testing/TestSupport.h"
+#include "scene/testing/MeshTestScene.h"
 
 #include <gtest/gtest.h>
 

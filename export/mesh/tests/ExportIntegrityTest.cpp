@@ -1,10 +1,10 @@
-#include "export/mesh/ExportErrorList.h"
+#include "export/context/ExportErrorList.h"
 #include "export/mesh/MeshExporter.h"
-#include "export/mesh/tests/LoadedScene.h"
-#include "export/mesh/tests/MeshTestScene.h"
 #include "export/mesh/tests/StaticMeshFileDecoder.h"
 #include "foundation/testing/DirectorySnapshot.h"
 #include "foundation/testing/TestSupport.h"
+#include "scene/testing/LoadedScene.h"
+#include "scene/testing/MeshTestScene.h"
 
 #include <gtest/gtest.h>
 

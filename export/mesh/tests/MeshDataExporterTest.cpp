@@ -1,9 +1,9 @@
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/ExportType.h"
-#include "export/mesh/MeshExportSettings.h"
+#include "export/context/ExportErrorList.h"
+#include "export/context/ExportType.h"
+#include "export/context/MeshExportSettings.h"
 #include "export/mesh/StaticMeshDataExporter.h"
-#include "export/mesh/tests/MeshTestScene.h"
 #include "foundation/testing/TestSupport.h"
+#include "scene/testing/MeshTestScene.h"
 
 #include <gtest/gtest.h>
 

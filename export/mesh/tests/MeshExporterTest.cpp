@@ -1,14 +1,14 @@
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/ExportManifest.h"
-#include "export/mesh/ExportType.h"
-#include "export/mesh/FindNode.h"
+#include "export/context/ExportErrorList.h"
+#include "export/context/ExportManifest.h"
+#include "export/context/ExportType.h"
+#include "export/context/FindNode.h"
+#include "export/context/MeshExportSettings.h"
 #include "export/mesh/MeshExportBackend.h"
-#include "export/mesh/MeshExportSettings.h"
 #include "export/mesh/MeshExporter.h"
-#include "export/mesh/tests/LoadedScene.h"
 #include "foundation/OutStream.h"
 #include "foundation/StringUtil.h"
 #include "foundation/testing/TestSupport.h"
+#include "scene/testing/LoadedScene.h"
 
 #include <gtest/gtest.h>
 

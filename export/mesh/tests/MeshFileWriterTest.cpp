@@ -1,10 +1,10 @@
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/ExportType.h"
+#include "export/context/ExportErrorList.h"
+#include "export/context/ExportType.h"
 #include "export/mesh/MeshFileWriter.h"
 #include "export/mesh/MeshMaterialExporter.h"
 #include "export/mesh/StaticMeshDataExporter.h"
-#include "export/mesh/tests/MeshTestScene.h"
 #include "foundation/testing/TestSupport.h"
+#include "scene/testing/MeshTestScene.h"
 
 #include <gtest/gtest.h>
 

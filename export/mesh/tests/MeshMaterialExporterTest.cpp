@@ -1,10 +1,10 @@
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/ExportManifest.h"
+#include "export/context/ExportErrorList.h"
+#include "export/context/ExportManifest.h"
 #include "export/mesh/MaterialTechnique.h"
 #include "export/mesh/MeshMaterialExporter.h"
-#include "export/mesh/tests/MeshTestScene.h"
 #include "foundation/OutStream.h"
 #include "foundation/testing/TestSupport.h"
+#include "scene/testing/MeshTestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "export/mesh/ExportErrorList.h"
-#include "export/mesh/ExportManifest.h"
+#include "export/context/ExportErrorList.h"
+#include "export/context/ExportManifest.h"
+#include "export/context/TextLines.h"
 #include "export/mesh/ObjectTemplateWriter.h"
-#include "export/mesh/TextLines.h"
-#include "export/mesh/tests/MeshTestScene.h"
 #include "foundation/StringUtil.h"
 #include "foundation/testing/TestSupport.h"
 #include "platform/os/UserIdentity.h"
+#include "scene/testing/MeshTestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "export/animation/KeyMatrix.h"
-#include "export/mesh/ExportErrorList.h"
+#include "export/context/ExportErrorList.h"
 #include "export/mesh/MeshExporter.h"
-#include "export/mesh/tests/MeshTestScene.h"
 #include "export/mesh/tests/StaticMeshFileDecoder.h"
 #include "foundation/testing/TestSupport.h"
+#include "scene/testing/MeshTestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "export/tangent/TransformNormalMap.h"
 
 #include "export/mesh/MeshMaterialExporter.h"
-#include "export/mesh/tests/MeshTestScene.h"
 #include "export/tangent/NormalEncoding.h"
 #include "export/tangent/tests/NormalMapImages.h"
 #include "foundation/testing/TestSupport.h"
 #include "platform/graphics/TextureFile.h"
 #include "platform/graphics/tests/ImageMagick.h"
+#include "scene/testing/MeshTestScene.h"
 
 #include <gtest/gtest.h>
 

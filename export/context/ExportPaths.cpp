@@ -1,4 +1,4 @@
-#include "export/mesh/ExportPaths.h"
+#include "export/context/ExportPaths.h"
 
 #include "foundation/StringUtil.h"
 

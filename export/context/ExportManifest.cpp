@@ -1,6 +1,6 @@
-#include "export/mesh/ExportManifest.h"
+#include "export/context/ExportManifest.h"
 
-#include "export/mesh/TextLines.h"
+#include "export/context/TextLines.h"
 #include "foundation/FileCommit.h"
 #include "foundation/StringUtil.h"
 

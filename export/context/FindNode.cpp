@@ -1,4 +1,4 @@
-#include "export/mesh/FindNode.h"
+#include "export/context/FindNode.h"
 
 #include "foundation/StringUtil.h"
 #include "scene/SceneNode.h"

@@ -1,6 +1,6 @@
-#include "export/mesh/ExportErrorList.h"
+#include "export/context/ExportErrorList.h"
 
-#include "export/mesh/TextLines.h"
+#include "export/context/TextLines.h"
 #include "foundation/FileCommit.h"
 #include "foundation/Log.h"
 

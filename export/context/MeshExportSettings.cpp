@@ -1,4 +1,4 @@
-#include "export/mesh/MeshExportSettings.h"
+#include "export/context/MeshExportSettings.h"
 
 #include <array>
 #include <cassert>

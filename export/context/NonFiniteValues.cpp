@@ -1,6 +1,6 @@
-#include "export/mesh/NonFiniteValues.h"
+#include "export/context/NonFiniteValues.h"
 
-#include "export/mesh/ExportErrorList.h"
+#include "export/context/ExportErrorList.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "export/mesh/ExportType.h"
+#include "export/context/ExportType.h"
 
 #include "foundation/StringUtil.h"
 
