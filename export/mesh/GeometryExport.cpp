@@ -1,11 +1,11 @@
 #include "export/mesh/GeometryExport.h"
 
+#include "export/collision/CollisionFileFrame.h"
 #include "export/context/ExportErrorList.h"
 #include "export/context/ExportManifest.h"
 #include "export/context/ExportPaths.h"
 #include "export/context/ExportType.h"
 #include "export/context/FindNode.h"
-#include "export/mesh/CollisionFileFrame.h"
 #include "export/mesh/GeomDiscovery.h"
 #include "export/mesh/MeshExportBackend.h"
 #include "foundation/FileCommit.h"

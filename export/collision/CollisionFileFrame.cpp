@@ -1,4 +1,4 @@
-#include "export/mesh/CollisionFileFrame.h"
+#include "export/collision/CollisionFileFrame.h"
 
 #include "foundation/OutStream.h"
 
