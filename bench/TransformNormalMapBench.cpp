@@ -5,10 +5,10 @@
 #include "PeakMemory.h"
 
 #include "export/mesh/MeshMaterialExporter.h"
+#include "export/mesh/TransformNormalMap.h"
 #include "export/tangent/NormalEncoding.h"
 #include "export/tangent/NormalMapOutline.h"
 #include "export/tangent/ObjectSpaceNormals.h"
-#include "export/tangent/TransformNormalMap.h"
 #include "foundation/LogTarget.h"
 #include "platform/graphics/TextureFile.h"
 #include "scene/Material.h"

@@ -1,7 +1,7 @@
-#include "export/tangent/TransformNormalMap.h"
+#include "export/mesh/TransformNormalMap.h"
 
 #include "export/mesh/MeshMaterialExporter.h"
-#include "export/tangent/NormalMapNames.h"
+#include "export/mesh/NormalMapNames.h"
 #include "export/tangent/NormalMapOutline.h"
 #include "foundation/Log.h"
 #include "foundation/StringUtil.h"

@@ -1,4 +1,4 @@
-#include "export/tangent/TransformNormalMap.h"
+#include "export/mesh/TransformNormalMap.h"
 
 #include "export/mesh/MeshMaterialExporter.h"
 #include "export/tangent/NormalEncoding.h"

@@ -1,4 +1,4 @@
-#include "export/tangent/NormalMapNames.h"
+#include "export/mesh/NormalMapNames.h"
 
 #include "export/context/ExportPaths.h"
 

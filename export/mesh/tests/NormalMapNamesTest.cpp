@@ -1,4 +1,4 @@
-#include "export/tangent/NormalMapNames.h"
+#include "export/mesh/NormalMapNames.h"
 
 #include <gtest/gtest.h>
 
