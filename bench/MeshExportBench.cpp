@@ -7,8 +7,9 @@
 #include "PeakMemory.h"
 
 #include "export/context/ExportType.h"
+#include "export/driver/MeshKindFactory.h"
+#include "export/driver/SceneExport.h"
 #include "export/lightmap/UVMapper.h"
-#include "export/mesh/MeshExporter.h"
 #include "export/mesh/MeshFileWriter.h"
 #include "export/mesh/MeshMaterialExporter.h"
 #include "export/mesh/StaticMeshDataExporter.h"

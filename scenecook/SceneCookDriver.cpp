@@ -1,8 +1,8 @@
 #include "scenecook/SceneCookDriver.h"
 
 #include "export/context/ExportErrorList.h"
-#include "export/mesh/ExportErrorReport.h"
-#include "export/mesh/MeshExporter.h"
+#include "export/driver/ExportErrorReport.h"
+#include "export/driver/SceneExport.h"
 #include "foundation/Console.h"
 #include "scene/Geometry.h"
 #include "scene/Material.h"

@@ -178,12 +178,3 @@ protected:
 private:
     int processMesh(UtilMeshNode& node, const Matrix& transform, int parentPart, MaterialMap& materials);
 };
-
-// The exporter of the current export type's kind, not built yet (it writes an empty LOD
-// block); null for skeleton and animation scenes.
-std::unique_ptr<MeshDataExporter> newMeshDataExporter(const std::string& scenePath, bool shadowBlock);
-
-// The exporter of the current export type's kind for the LOD node, built; null when the
-// kind is not available or its build failed (the reason is in the error list).
-std::unique_ptr<MeshDataExporter> createMeshDataExporter(SceneNode* lodNode, const std::string& scenePath, int lod,
-                                                         int geom, bool shadowBlock = false);

@@ -3,15 +3,12 @@
 // The export driver: decides from the scene's marker node what kind of asset the scene
 // describes and writes its files.
 
-#include <functional>
+#include "export/driver/ExportProgress.h"
+
 #include <string>
 
 class MeshExportBackend;
 class Scene;
-
-// Told each major step with its step number: "build skeleton (skeleton)", "build
-// skeleton (animation)", "export geometries", "save data", "create con-file".
-using ProgressCallback = std::function<void(const std::string& message, int step)>;
 
 // Exports the scene loaded from scenePath ("/" separators). Skeleton and animation
 // scenes write their ".ske" or ".kaf" file beside the scene; mesh scenes write their

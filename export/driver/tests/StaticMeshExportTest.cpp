@@ -1,6 +1,6 @@
 #include "export/context/ExportErrorList.h"
 #include "export/context/ExportManifest.h"
-#include "export/mesh/MeshExporter.h"
+#include "export/driver/SceneExport.h"
 #include "export/mesh/tests/StaticMeshFileDecoder.h"
 #include "foundation/StringUtil.h"
 #include "foundation/testing/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "export/mesh/GeomDiscovery.h"
+#include "export/driver/GeomDiscovery.h"
 
 #include "export/context/ExportErrorList.h"
 #include "export/context/FindNode.h"

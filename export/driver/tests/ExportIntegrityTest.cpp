@@ -1,5 +1,5 @@
 #include "export/context/ExportErrorList.h"
-#include "export/mesh/MeshExporter.h"
+#include "export/driver/SceneExport.h"
 #include "export/mesh/tests/StaticMeshFileDecoder.h"
 #include "foundation/testing/DirectorySnapshot.h"
 #include "foundation/testing/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "export/animation/KeyMatrix.h"
 #include "export/context/ExportErrorList.h"
-#include "export/mesh/MeshExporter.h"
+#include "export/driver/SceneExport.h"
 #include "export/mesh/tests/StaticMeshFileDecoder.h"
 #include "foundation/testing/TestSupport.h"
 #include "scene/testing/MeshTestScene.h"

@@ -3,8 +3,8 @@
 #include "export/context/ExportType.h"
 #include "export/context/FindNode.h"
 #include "export/context/MeshExportSettings.h"
-#include "export/mesh/MeshExportBackend.h"
-#include "export/mesh/MeshExporter.h"
+#include "export/driver/MeshExportBackend.h"
+#include "export/driver/SceneExport.h"
 #include "foundation/OutStream.h"
 #include "foundation/StringUtil.h"
 #include "foundation/testing/TestSupport.h"
@@ -105,7 +105,7 @@ SceneFileWriter meshScene(const std::string& marker, const std::vector<std::stri
 
 } // namespace
 
-TEST(MeshExporter, MarkerSelectsTheExportType)
+TEST(SceneExport, MarkerSelectsTheExportType)
 {
     const struct
     {
@@ -149,7 +149,7 @@ TEST(MeshExporter, MarkerSelectsTheExportType)
     }
 }
 
-TEST(MeshExporter, DiscoversGeomsAndLodsUpToTheFirstGap)
+TEST(SceneExport, DiscoversGeomsAndLodsUpToTheFirstGap)
 {
     testsupport::TempDir dir(true);
     RecordingBackend backend;
@@ -159,7 +159,7 @@ TEST(MeshExporter, DiscoversGeomsAndLodsUpToTheFirstGap)
     EXPECT_EQ(backend.lods, std::vector<std::string>({"0/0:lod0", "0/1:lod1", "1/0:lod0"}));
 }
 
-TEST(MeshExporter, LightmapSwitches)
+TEST(SceneExport, LightmapSwitches)
 {
     const std::string sizeError = " is not a valid power of two number. Make sure your spelling is correct\n"
                                   " geom0_LightmapSize_<size> as an example, aborting";
@@ -199,7 +199,7 @@ TEST(MeshExporter, LightmapSwitches)
     }
 }
 
-TEST(MeshExporter, GeomStructureErrors)
+TEST(SceneExport, GeomStructureErrors)
 {
     std::vector<std::string> nineGeoms;
     for (int g = 0; g <= 8; ++g)
@@ -227,7 +227,7 @@ TEST(MeshExporter, GeomStructureErrors)
     }
 }
 
-TEST(MeshExporter, WritesCollisionFrameManifestAndProgress)
+TEST(SceneExport, WritesCollisionFrameManifestAndProgress)
 {
     testsupport::TempDir dir(true);
     std::filesystem::create_directories(dir.path() / "RawData" / "Objects");
@@ -268,7 +268,7 @@ TEST(MeshExporter, WritesCollisionFrameManifestAndProgress)
     EXPECT_EQ(std::filesystem::current_path(), dir.path());
 }
 
-TEST(MeshExporter, PathDecidesFileNamesScriptsAndKitFlag)
+TEST(SceneExport, PathDecidesFileNamesScriptsAndKitFlag)
 {
     const struct
     {
@@ -299,7 +299,7 @@ TEST(MeshExporter, PathDecidesFileNamesScriptsAndKitFlag)
     }
 }
 
-TEST(MeshExporter, FailedCollisionRecordLeavesNoCollisionFileNorManifest)
+TEST(SceneExport, FailedCollisionRecordLeavesNoCollisionFileNorManifest)
 {
     testsupport::TempDir dir(true);
     RecordingBackend backend;
@@ -313,7 +313,7 @@ TEST(MeshExporter, FailedCollisionRecordLeavesNoCollisionFileNorManifest)
     EXPECT_TRUE(backend.templates.empty());
 }
 
-TEST(MeshExporter, MeshScenesStopCleanlyWhenALodFails)
+TEST(SceneExport, MeshScenesStopCleanlyWhenALodFails)
 {
     // A skinned mesh without a skeleton anywhere above its LOD node.
     testsupport::TempDir dir(true);
@@ -327,7 +327,7 @@ TEST(MeshExporter, MeshScenesStopCleanlyWhenALodFails)
     EXPECT_FALSE(std::filesystem::exists(dir.file("crate.nfo")));
 }
 
-TEST(MeshExporter, SkeletonAndAnimationScenesWriteTheirFileAndNoManifest)
+TEST(SceneExport, SkeletonAndAnimationScenesWriteTheirFileAndNoManifest)
 {
     const struct
     {

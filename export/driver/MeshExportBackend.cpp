@@ -1,10 +1,11 @@
-#include "export/mesh/MeshExportBackend.h"
+#include "export/driver/MeshExportBackend.h"
 
 #include "export/collision/CollisionMaterialList.h"
 #include "export/collision/CollisionMeshDataExporter.h"
 #include "export/context/ExportErrorList.h"
 #include "export/context/ExportType.h"
 #include "export/context/FindNode.h"
+#include "export/driver/MeshKindFactory.h"
 #include "export/mesh/MeshDataExporter.h"
 #include "export/mesh/MeshFileWriter.h"
 #include "export/mesh/MeshMaterialExporter.h"

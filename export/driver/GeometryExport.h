@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/mesh/MeshExporter.h"
+#include "export/driver/ExportProgress.h"
 #include "export/mesh/MeshPart.h"
 
 class MeshExportBackend;

@@ -1,7 +1,7 @@
 #include "export/context/ExportErrorList.h"
 #include "export/context/ExportManifest.h"
 #include "export/context/MeshExportSettings.h"
-#include "export/mesh/MeshExporter.h"
+#include "export/driver/SceneExport.h"
 #include "export/mesh/tests/StaticMeshFileDecoder.h"
 #include "foundation/testing/TestSupport.h"
 #include "scene/testing/MeshTestScene.h"

@@ -1,4 +1,4 @@
-#include "export/mesh/ExportErrorReport.h"
+#include "export/driver/ExportErrorReport.h"
 
 #include "export/context/ExportErrorList.h"
 #include "export/context/ExportPaths.h"

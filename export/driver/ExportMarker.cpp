@@ -1,4 +1,4 @@
-#include "export/mesh/ExportMarker.h"
+#include "export/driver/ExportMarker.h"
 
 #include "export/context/FindNode.h"
 #include "foundation/StringUtil.h"

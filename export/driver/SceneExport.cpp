@@ -1,4 +1,4 @@
-#include "export/mesh/MeshExporter.h"
+#include "export/driver/SceneExport.h"
 
 #include "export/animation/AnimationExporter.h"
 #include "export/collision/CollisionMaterialList.h"
@@ -6,9 +6,9 @@
 #include "export/context/ExportManifest.h"
 #include "export/context/ExportPaths.h"
 #include "export/context/MeshExportSettings.h"
-#include "export/mesh/ExportMarker.h"
-#include "export/mesh/GeometryExport.h"
-#include "export/mesh/MeshExportBackend.h"
+#include "export/driver/ExportMarker.h"
+#include "export/driver/GeometryExport.h"
+#include "export/driver/MeshExportBackend.h"
 #include "foundation/FileCommit.h"
 #include "foundation/Log.h"
 #include "foundation/StringUtil.h"

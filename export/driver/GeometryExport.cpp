@@ -1,4 +1,4 @@
-#include "export/mesh/GeometryExport.h"
+#include "export/driver/GeometryExport.h"
 
 #include "export/collision/CollisionFileFrame.h"
 #include "export/context/ExportErrorList.h"
@@ -6,8 +6,8 @@
 #include "export/context/ExportPaths.h"
 #include "export/context/ExportType.h"
 #include "export/context/FindNode.h"
-#include "export/mesh/GeomDiscovery.h"
-#include "export/mesh/MeshExportBackend.h"
+#include "export/driver/GeomDiscovery.h"
+#include "export/driver/MeshExportBackend.h"
 #include "foundation/FileCommit.h"
 #include "foundation/OutStream.h"
 #include "foundation/StringUtil.h"
