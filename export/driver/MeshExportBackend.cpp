@@ -9,7 +9,7 @@
 #include "export/mesh/MeshDataExporter.h"
 #include "export/mesh/MeshFileWriter.h"
 #include "export/mesh/MeshMaterialExporter.h"
-#include "export/mesh/ObjectTemplateWriter.h"
+#include "export/templates/ObjectTemplateWriter.h"
 #include "foundation/FileCommit.h"
 #include "foundation/Log.h"
 #include "scene/SceneNode.h"

@@ -1,4 +1,4 @@
-#include "export/mesh/ScriptNumberFormat.h"
+#include "export/templates/ScriptNumberFormat.h"
 
 #include <gtest/gtest.h>
 

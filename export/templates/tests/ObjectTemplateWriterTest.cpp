@@ -1,7 +1,7 @@
 #include "export/context/ExportErrorList.h"
 #include "export/context/ExportManifest.h"
 #include "export/context/TextLines.h"
-#include "export/mesh/ObjectTemplateWriter.h"
+#include "export/templates/ObjectTemplateWriter.h"
 #include "foundation/StringUtil.h"
 #include "foundation/testing/TestSupport.h"
 #include "platform/os/UserIdentity.h"

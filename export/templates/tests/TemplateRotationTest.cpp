@@ -1,5 +1,5 @@
-#include "export/mesh/ScriptNumberFormat.h"
-#include "export/mesh/TemplateRotation.h"
+#include "export/templates/ScriptNumberFormat.h"
+#include "export/templates/TemplateRotation.h"
 
 #include <gtest/gtest.h>
 

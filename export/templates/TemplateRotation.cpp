@@ -1,4 +1,4 @@
-#include "export/mesh/TemplateRotation.h"
+#include "export/templates/TemplateRotation.h"
 
 #include <cfloat>
 #include <cmath>

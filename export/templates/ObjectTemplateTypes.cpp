@@ -1,4 +1,4 @@
-#include "export/mesh/ObjectTemplateTypes.h"
+#include "export/templates/ObjectTemplateTypes.h"
 
 #include "foundation/StringUtil.h"
 
