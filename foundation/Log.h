@@ -1,19 +1,11 @@
 #pragma once
 
+#include "foundation/LogLevel.h"
 #include "foundation/MemoryOutBuffer.h"
 #include "foundation/TextOutStream.h"
 
 #include <cstdint>
 #include <string>
-
-enum class LogLevel : int
-{
-    Debug = 1,
-    Info = 2,
-    Warning = 3,
-    Error = 4,
-    Assert = 5,
-};
 
 // One per log site: evaluates the filter tree once per tree version.
 class LogChannel

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "foundation/ConsoleBuffers.h"
-#include "foundation/Log.h"
+#include "foundation/LogLevel.h"
+#include "foundation/OutBuffer.h"
 
 #include <memory>
 #include <string>
