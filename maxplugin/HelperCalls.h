@@ -4,7 +4,7 @@
 // helpers, as the dispatch calls them. The export database and the table of open
 // files live here, one of each for the whole module, shared by every call.
 
-#include "maxplugin/ScriptDispatch.h"
+#include "maxplugin/ScriptCall.h"
 
 void saveMaterialCall(ScriptCall& call);
 void pathExistsCall(ScriptCall& call);

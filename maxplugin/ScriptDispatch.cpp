@@ -2,6 +2,7 @@
 
 #include "maxplugin/FunctionTable.h"
 #include "maxplugin/HelperCalls.h"
+#include "maxplugin/ScriptCall.h"
 #include "maxplugin/host/CoreInterface.h"
 #include "maxplugin/import/MeshImporter.h"
 
