@@ -2,6 +2,8 @@
 
 #include "scenebuild/SmoothingGroups.h"
 
+#include <assimp/types.h> // the matrix operations
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -62,8 +64,10 @@ RSkinWeight skinRecord(const Vector3& position, std::vector<Influence> influence
 } // namespace
 
 bool convertMeshes(const aiScene& scene, std::span<const unsigned> meshIndices, const AxisConversion& axes,
-                   ConvertedMesh& out, std::vector<std::string>& problems)
+                   const aiMatrix4x4* toFrame, ConvertedMesh& out, std::vector<std::string>& problems)
 {
+    const aiMatrix4x4 frame = toFrame ? *toFrame : aiMatrix4x4();
+    const aiMatrix3x3 normalFrame = aiMatrix3x3(frame).Inverse().Transpose();
     RMesh& mesh = out.mesh;
     std::map<PositionKey, int32_t> positionIndex;
     std::vector<Vector3> cornerNormals;
@@ -89,7 +93,7 @@ bool convertMeshes(const aiScene& scene, std::span<const unsigned> meshIndices, 
         std::vector<bool> owns(source.mNumVertices, false);
         for (unsigned v = 0; v < source.mNumVertices; ++v)
         {
-            const Vector3 p = axes.point(source.mVertices[v]);
+            const Vector3 p = axes.point(frame * source.mVertices[v]);
             auto [it, isNew] = positionIndex.try_emplace(keyOf(p), static_cast<int32_t>(mesh.m_verts.size()));
             positionOf[v] = it->second;
             owns[v] = isNew;
@@ -129,7 +133,7 @@ bool convertMeshes(const aiScene& scene, std::span<const unsigned> meshIndices, 
             {
                 const unsigned v = face.mIndices[c];
                 mesh.m_indices.push_back(positionOf[v]);
-                cornerNormals.push_back(source.HasNormals() ? axes.normal(source.mNormals[v]) : Vector3());
+                cornerNormals.push_back(source.HasNormals() ? axes.normal(normalFrame * source.mNormals[v]) : Vector3());
                 for (unsigned channel = 0; channel < channelCount; ++channel)
                     mesh.m_mapChannels[channel].m_mapIndices.push_back(mapBase[channel] + static_cast<int32_t>(v));
             }

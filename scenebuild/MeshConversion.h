@@ -21,7 +21,8 @@ struct ConvertedMesh
     std::vector<std::string> boneNames;
 };
 
-// False when the meshes hold no triangle. Faces that are not triangles or that address
+// toFrame, when given, moves positions and normals first (skinned meshes into the frame
+// their joints' keys start from). False when the meshes hold no triangle. Faces that are not triangles or that address
 // vertices the mesh lacks are left out (each kind noted once in problems).
 bool convertMeshes(const aiScene& scene, std::span<const unsigned> meshIndices, const AxisConversion& axes,
-                   ConvertedMesh& out, std::vector<std::string>& problems);
+                   const aiMatrix4x4* toFrame, ConvertedMesh& out, std::vector<std::string>& problems);

@@ -11,14 +11,22 @@
 namespace
 {
 const char* const Usage =
-    "usage: scenebuild INPUT OUTPUT.scene [options]\n"
+    "usage: scenebuild INPUT OUTPUT[.scene] [options]\n"
     "Converts a glTF (.gltf, .glb), FBX, OBJ or Collada scene into a scene file and the\n"
-    "material file beside it, ready for scenecook. Node names pass through unchanged.\n"
+    "material file beside it, ready for scenecook. OUTPUT gets \".scene\" appended when it\n"
+    "lacks it; the material file is OUTPUT.material.\n"
     "\n"
     "options:\n"
+    "  --as KIND             build the marker tree of KIND: staticMesh, bundledMesh,\n"
+    "                        skinnedMesh, skeleton or animation (default: node names\n"
+    "                        pass through, so the file's own root_ marker decides)\n"
+    "  --animation NAME      sample the animation NAME (default: the file's first)\n"
+    "  --all-animations      one scene per animation: OUTPUT_NAME.scene\n"
     "  --up y|z              the source's up axis (default: from the file, else y)\n"
-    "  --scale S             multiply positions and translations by S (default 1)\n"
-    "  --fps N               sample animations at N frames per second (default 30)\n"
+    "  --scale S             multiply positions and translations by S (default: the\n"
+    "                        file's unit in metres, else 1)\n"
+    "  --fps N               sample animations at N frames per second (default: the\n"
+    "                        file's frame rate, else 30)\n"
     "  --fx FILE             FX file of materials the sidecar does not name (default StaticMesh.fx)\n"
     "  --technique NAME      technique of those materials (default Base)\n"
     "  --materials FILE      sidecar: one \"MATERIAL FX TECHNIQUE\" line per material\n"
@@ -37,10 +45,67 @@ bool parseFloat(const std::string& text, float& value)
     return true;
 }
 
+bool parseKind(const std::string& text, SceneKind& kind)
+{
+    const std::pair<const char*, SceneKind> kinds[] = {{"staticMesh", SceneKind::StaticMesh},
+                                                       {"bundledMesh", SceneKind::BundledMesh},
+                                                       {"skinnedMesh", SceneKind::SkinnedMesh},
+                                                       {"skeleton", SceneKind::Skeleton},
+                                                       {"animation", SceneKind::Animation}};
+    for (const auto& [name, value] : kinds)
+    {
+        if (text == name)
+        {
+            kind = value;
+            return true;
+        }
+    }
+    return false;
+}
+
 int usageError(const std::string& message)
 {
-    std::fprintf(stderr, "scenebuild: %s\n%s", message.c_str(), Usage);
+    std::fprintf(stderr, "scenebuild: %s\nTry 'scenebuild --help' for more information.\n", message.c_str());
     return 1;
+}
+
+// Applies one option that takes a value; false when the value is not one it takes.
+bool takeValue(const std::string& option, const std::string& value, SceneBuildOptions& options)
+{
+    if (option == "--up")
+    {
+        if (value != "y" && value != "z")
+            return false;
+        options.upAxis = value[0];
+        return true;
+    }
+    if (option == "--scale")
+        return parseFloat(value, options.scale);
+    if (option == "--fps")
+        return parseFloat(value, options.framesPerSecond);
+    if (option == "--as")
+        return parseKind(value, options.kind);
+    if (option == "--animation")
+        options.animation = value;
+    else if (option == "--fx")
+        options.fx = value;
+    else if (option == "--technique")
+        options.technique = value;
+    else if (option == "--materials")
+        options.materialsFile = value;
+    else if (option == "--under")
+        options.under = value;
+    return !value.empty();
+}
+
+bool takesValue(const std::string& option)
+{
+    for (const char* name : {"--up", "--scale", "--fps", "--as", "--animation", "--fx", "--technique", "--materials", "--under"})
+    {
+        if (option == name)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -48,9 +113,20 @@ int sceneBuildMain(int argc, char** argv)
 {
     std::vector<std::string> positional;
     SceneBuildOptions options;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i)
     {
-        const std::string arg = argv[i];
+        std::string arg = argv[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-')
+        {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--")
+        {
+            optionsEnded = true;
+            continue;
+        }
         if (arg == "--help" || arg == "-h")
         {
             std::printf("%s", Usage);
@@ -61,37 +137,40 @@ int sceneBuildMain(int argc, char** argv)
             options.onlyAnimatedJoints = true;
             continue;
         }
-        if (arg.rfind("--", 0) != 0)
+        if (arg == "--all-animations")
         {
-            positional.push_back(arg);
+            options.allAnimations = true;
             continue;
         }
-        if (i + 1 >= argc)
-            return usageError(arg + " needs a value");
-        const std::string value = argv[++i];
-        if (arg == "--up" && (value == "y" || value == "z"))
-            options.upAxis = value[0];
-        else if (arg == "--scale" && parseFloat(value, options.scale))
-            ;
-        else if (arg == "--fps" && parseFloat(value, options.framesPerSecond))
-            ;
-        else if (arg == "--fx")
-            options.fx = value;
-        else if (arg == "--technique")
-            options.technique = value;
-        else if (arg == "--materials")
-            options.materialsFile = value;
-        else if (arg == "--under")
-            options.under = value;
-        else
-            return usageError("bad option " + arg + " " + value);
+        // --option=value or --option value.
+        std::string value;
+        const size_t equals = arg.find('=');
+        const bool inline_ = equals != std::string::npos;
+        if (inline_)
+        {
+            value = arg.substr(equals + 1);
+            arg.resize(equals);
+        }
+        if (!takesValue(arg))
+            return usageError("unknown option " + arg);
+        if (!inline_)
+        {
+            if (i + 1 >= argc)
+                return usageError(arg + " needs a value");
+            value = argv[++i];
+        }
+        if (!takeValue(arg, value, options))
+            return usageError("bad value for " + arg + ": \"" + value + "\"");
     }
     if (positional.size() != 2)
-        return usageError("expected INPUT and OUTPUT.scene");
+        return usageError("expected INPUT and OUTPUT");
+    if (options.allAnimations && !options.animation.empty())
+        return usageError("--animation and --all-animations exclude each other");
 
     std::string error;
     std::vector<std::string> warnings;
-    const bool ok = buildScene(positional[0], positional[1], options, error, warnings);
+    std::vector<std::string> written;
+    const bool ok = buildScene(positional[0], positional[1], options, error, warnings, &written);
     for (const std::string& warning : warnings)
         std::fprintf(stderr, "scenebuild: warning: %s\n", warning.c_str());
     if (!ok)
@@ -99,6 +178,7 @@ int sceneBuildMain(int argc, char** argv)
         std::fprintf(stderr, "scenebuild: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s\n", positional[1].c_str());
+    for (const std::string& scene : written)
+        std::printf("%s\n", scene.c_str());
     return 0;
 }

@@ -137,6 +137,41 @@ int GltfBuilder::addSkin(const std::vector<int>& joints,
     return static_cast<int>(m_root["skins"].size() - 1);
 }
 
+void GltfBuilder::setScale(int node, std::array<float, 3> scale)
+{
+    m_root["nodes"][node]["scale"] = scale;
+}
+
+int GltfBuilder::addSkinMatrices(const std::vector<int>& joints,
+                                 const std::vector<std::array<float, 16>>& inverseBindMatrices)
+{
+    nlohmann::json skin = {{"joints", joints}};
+    skin["inverseBindMatrices"] = addAccessor(inverseBindMatrices.data(), inverseBindMatrices.size() * 64,
+                                              inverseBindMatrices.size(), Float, "MAT4");
+    m_root["skins"].push_back(skin);
+    return static_cast<int>(m_root["skins"].size() - 1);
+}
+
+void GltfBuilder::addAnimation(const std::string& name, const std::vector<Channel>& channels)
+{
+    nlohmann::json samplers = nlohmann::json::array();
+    nlohmann::json targets = nlohmann::json::array();
+    for (const Channel& channel : channels)
+    {
+        const int input = addAccessor(channel.times.data(), channel.times.size() * 4, channel.times.size(), Float, "SCALAR");
+        m_root["accessors"][input]["min"] = nlohmann::json::array({channel.times.front()});
+        m_root["accessors"][input]["max"] = nlohmann::json::array({channel.times.back()});
+        const bool rotation = channel.path == "rotation";
+        const int output = addAccessor(channel.values.data(), channel.values.size() * 4, channel.times.size(), Float,
+                                       rotation ? "VEC4" : "VEC3");
+        m_root["accessors"][output].erase("min");
+        m_root["accessors"][output].erase("max");
+        samplers.push_back({{"input", input}, {"output", output}, {"interpolation", "LINEAR"}});
+        targets.push_back({{"sampler", samplers.size() - 1}, {"target", {{"node", channel.node}, {"path", channel.path}}}});
+    }
+    m_root["animations"].push_back({{"name", name}, {"samplers", samplers}, {"channels", targets}});
+}
+
 void GltfBuilder::addRotationAnimation(const std::string& name, int node, const std::vector<float>& times,
                                        const std::vector<std::array<float, 4>>& rotations)
 {

@@ -34,6 +34,19 @@ public:
     // inverseBindTranslations: per joint, the translation of its inverse bind matrix (the
     // joints of the tests' skins are not rotated at rest); none leaves the matrices out.
     int addSkin(const std::vector<int>& joints, const std::vector<std::array<float, 3>>& inverseBindTranslations);
+    void setScale(int node, std::array<float, 3> scale);
+    // A skin with its inverse bind matrices given whole (column-major, as glTF stores them).
+    int addSkinMatrices(const std::vector<int>& joints, const std::vector<std::array<float, 16>>& inverseBindMatrices);
+    // One channel of an animation: path "rotation" (values x, y, z, w per key) or
+    // "translation" (x, y, z per key).
+    struct Channel
+    {
+        int node;
+        std::string path;
+        std::vector<float> times;
+        std::vector<float> values;
+    };
+    void addAnimation(const std::string& name, const std::vector<Channel>& channels);
     // One rotation channel of a node; rotations are (x, y, z, w).
     void addRotationAnimation(const std::string& name, int node, const std::vector<float>& times,
                               const std::vector<std::array<float, 4>>& rotations);

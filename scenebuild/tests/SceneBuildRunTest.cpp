@@ -7,15 +7,74 @@ TEST(SceneBuildRun, HelpAndBadArguments)
 {
     const testsupport::ProgramResult help = testsupport::runProgram("scenebuild", {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.output.find("usage: scenebuild INPUT OUTPUT.scene"), std::string::npos);
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{}, {"only.gltf"}, {"a.gltf", "b.scene", "--up", "x"},
-                                               {"a.gltf", "b.scene", "--scale", "0"}, {"a.gltf", "b.scene", "--fps"}})
+    EXPECT_NE(help.output.find("usage: scenebuild INPUT OUTPUT"), std::string::npos);
+    struct Case
     {
-        const testsupport::ProgramResult run = testsupport::runProgram("scenebuild", arguments);
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "expected INPUT and OUTPUT"},
+        {{"only.gltf"}, "expected INPUT and OUTPUT"},
+        {{"a.gltf", "b.scene", "--up", "x"}, "bad value for --up: \"x\""},
+        {{"a.gltf", "b.scene", "--scale", "0"}, "bad value for --scale"},
+        {{"a.gltf", "b.scene", "--as=prop"}, "bad value for --as: \"prop\""},
+        {{"a.gltf", "b.scene", "--fps"}, "--fps needs a value"},
+        {{"a.gltf", "b.scene", "--verbose", "yes"}, "unknown option --verbose"},
+        {{"a.gltf", "b.scene", "--animation", "walk", "--all-animations"}, "exclude each other"},
+    };
+    for (const Case& c : cases)
+    {
+        const testsupport::ProgramResult run = testsupport::runProgram("scenebuild", c.arguments);
         EXPECT_EQ(run.exitCode, 1) << run.errors;
-        EXPECT_NE(run.errors.find("usage:"), std::string::npos);
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find("Try 'scenebuild --help'"), std::string::npos) << run.errors;
     }
+}
+
+TEST(SceneBuildRun, OutputNamesGetTheirExtensionAndNeverOverwriteOneAnother)
+{
+    testsupport::TempDir root;
+    const std::filesystem::path work = root.path() / "work";
+    std::filesystem::create_directories(work);
+    std::filesystem::create_directories(root.path() / "dir");
+    const std::string input = (root.path() / "box.gltf").string();
+    testsupport::writeFileText(input, boxScene().json());
+    struct Case
+    {
+        std::string output;
+        std::string scene;    // written, relative to root ("" when refused)
+        std::string material;
+    };
+    const Case cases[] = {
+        {"out", "work/out.scene", "work/out.material"},
+        {"../dir/prop", "dir/prop.scene", "dir/prop.material"},
+        {"crate.SCENE", "work/crate.SCENE", "work/crate.material"},
+        {"v1.2/../named", "work/named.scene", "work/named.material"},
+        {"out.material", "", ""},
+    };
+    std::filesystem::create_directories(work / "v1.2");
+    for (const Case& c : cases)
+    {
+        const testsupport::ProgramResult run = testsupport::runProgram("scenebuild", {input, c.output}, work.string());
+        if (c.scene.empty())
+        {
+            EXPECT_EQ(run.exitCode, 1) << c.output;
+            EXPECT_NE(run.errors.find(c.output), std::string::npos) << run.errors;
+            continue;
+        }
+        ASSERT_EQ(run.exitCode, 0) << c.output << "\n" << run.errors;
+        EXPECT_EQ(testsupport::readFileBytes((root.path() / c.scene).string()).at(0), 1) << c.output; // one mesh
+        EXPECT_EQ(testsupport::readFileText((root.path() / c.material).string()).rfind("<mesh0>", 0), 0u) << c.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(work / "..material"));
+    EXPECT_FALSE(std::filesystem::exists(work / "out.material.scene"));
+
+    // A file that cannot be written is named as the user gave it.
+    const testsupport::ProgramResult blocked =
+        testsupport::runProgram("scenebuild", {input, "missing/out.scene"}, work.string());
+    EXPECT_EQ(blocked.exitCode, 1);
+    EXPECT_NE(blocked.errors.find("scenebuild: missing/out.scene: cannot be written"), std::string::npos) << blocked.errors;
 }
 
 TEST(SceneBuildRun, SampleCrateConvertsAndCooksIntoAStaticMesh)

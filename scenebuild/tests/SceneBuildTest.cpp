@@ -15,21 +15,6 @@
 
 namespace
 {
-// The raw meshes of a written scene file, read by the reader's own record code.
-std::vector<RMesh> readMeshes(const std::string& scenePath)
-{
-    const std::vector<uint8_t> bytes = testsupport::readFileBytes(scenePath);
-    MemoryInBuffer buffer(bytes, scenePath);
-    InStream stream(&buffer);
-    RecordReader in(stream);
-    int32_t count = 0;
-    EXPECT_TRUE(in.readInt(count, "numMeshes"));
-    std::vector<RMesh> meshes(static_cast<size_t>(count));
-    for (RMesh& mesh : meshes)
-        EXPECT_EQ(mesh.load(in), 0) << in.error();
-    return meshes;
-}
-
 // The mesh as the scene reader prepares it: unified vertices, normals from smoothing.
 RMesh prepared(RMesh mesh)
 {
@@ -343,14 +328,23 @@ TEST(SceneBuild, SkinnedCharacterKeepsJointsKeysAndSkinRecords)
     auto* hip = nodeAt<UtilJointNode>(root, {0, 0, 0});
     auto* knee = nodeAt<UtilJointNode>(root, {0, 0, 0, 0});
     ASSERT_TRUE(hip && knee);
-    // One second at 10 frames a second; every joint is a bone of the animation.
-    EXPECT_EQ(knee->getKeyCount(), 11u);
-    EXPECT_EQ(hip->getKeyCount(), 11u);
+    // A skinned scene's joints stand in the skin's bind pose, their one key.
+    EXPECT_EQ(knee->getKeyCount(), 1u);
+    EXPECT_EQ(hip->getKeyCount(), 1u);
     EXPECT_TRUE(animExport(*hip));
     EXPECT_TRUE(animExport(*knee));
     EXPECT_TRUE(near(hip->getKeyTranslation(0), Vector3(0, 1, 0)));
-    // The last key bends the knee: the reader's row-vector matrix takes its y axis to
-    // the source's z, mirrored.
+    EXPECT_TRUE(near(knee->getKeyTranslation(0), Vector3(0, -0.5f, 0)));
+
+    // The animation's keys: one second at 10 frames a second; the last bends the knee,
+    // whose row-vector matrix takes its y axis to the source's z, mirrored.
+    testsupport::writeFileText(dir.file("walk.gltf"), characterScene("root_animation").json());
+    ASSERT_TRUE(build(dir.file("walk.gltf"), dir.file("walk.scene"), options).ok);
+    SceneParse animationReader;
+    loadedTree(dir.file("walk.scene"), animationReader);
+    knee = nodeAt<UtilJointNode>(animationReader.getScene().getRoot(), {0, 0, 0, 0});
+    ASSERT_TRUE(knee);
+    EXPECT_EQ(knee->getKeyCount(), 11u);
     Matrix bent;
     bent.rot = knee->getKeyRotation(10).toMatrix3();
     EXPECT_TRUE(near(bent.transformDirection(Vector3(0, 1, 0)), Vector3(0, 0, -1), 1e-4f));
@@ -397,11 +391,11 @@ TEST(SceneBuild, OnlyAnimatedJointsLeavesRestingJointsOutOfAnimationExport)
     SceneParse reader;
     loadedTree(dir.file("walk.scene"), reader);
     SceneNode* root = reader.getScene().getRoot();
-    // Below the animation marker every node is a joint.
-    auto* skeleton = nodeAt<UtilJointNode>(root, {0, 0});
+    // The skin's bones are the joints; the node grouping them is not one.
+    EXPECT_FALSE(nodeAt<UtilJointNode>(root, {0, 0}));
     auto* hip = nodeAt<UtilJointNode>(root, {0, 0, 0});
     auto* knee = nodeAt<UtilJointNode>(root, {0, 0, 0, 0});
-    ASSERT_TRUE(skeleton && hip && knee);
+    ASSERT_TRUE(hip && knee);
     EXPECT_FALSE(animExport(*hip));
     EXPECT_EQ(hip->getKeyCount(), 1u);
     EXPECT_TRUE(animExport(*knee));

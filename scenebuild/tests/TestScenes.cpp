@@ -1,5 +1,11 @@
 #include "scenebuild/tests/TestScenes.h"
 
+#include "foundation/InBuffer.h"
+#include "foundation/testing/TestSupport.h"
+#include "scene/RecordReader.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 using Vec3 = std::array<float, 3>;
@@ -75,3 +81,17 @@ GltfBuilder characterScene(const std::string& marker, bool bindMatrices)
     return gltf;
 }
 
+// The raw meshes of a written scene file, read by the reader's own record code.
+std::vector<RMesh> readMeshes(const std::string& scenePath)
+{
+    const std::vector<uint8_t> bytes = testsupport::readFileBytes(scenePath);
+    MemoryInBuffer buffer(bytes, scenePath);
+    InStream stream(&buffer);
+    RecordReader in(stream);
+    int32_t count = 0;
+    EXPECT_TRUE(in.readInt(count, "numMeshes"));
+    std::vector<RMesh> meshes(static_cast<size_t>(count));
+    for (RMesh& mesh : meshes)
+        EXPECT_EQ(mesh.load(in), 0) << in.error();
+    return meshes;
+}

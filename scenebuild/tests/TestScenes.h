@@ -2,6 +2,7 @@
 
 // The source scenes of scenebuild's tests.
 
+#include "scene/RMesh.h"
 #include "scenebuild/tests/GltfBuilder.h"
 
 #include <string>
@@ -18,3 +19,5 @@ GltfBuilder boxScene();
 // marker|geom0|lod0|legs; an animation "walk" that bends the knee 90 degrees about x
 // within a second. Without bindMatrices the skin leaves its inverse bind matrices out.
 GltfBuilder characterScene(const std::string& marker, bool bindMatrices = true);
+// The raw meshes of a written scene file, read by the reader's own record code.
+std::vector<RMesh> readMeshes(const std::string& scenePath);

@@ -1,0 +1,193 @@
+#include "export/animation/AnimationFile.h"
+#include "foundation/testing/TestSupport.h"
+#include "scene/AttributeSet.h"
+#include "scene/SceneParse.h"
+#include "scenebuild/tests/RigScene.h"
+#include "scenebuild/tests/TestScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+struct SkeletonBoneRecord
+{
+    std::string name;
+    int parent;
+    Matrix key; // key 0 as the game builds it
+};
+
+Matrix keyMatrix(const Quaternion& rotation, const Vector3& position)
+{
+    Matrix m;
+    m.rot = rotation.toMatrix3();
+    m.t = position;
+    return m;
+}
+
+// Decodes a skeleton file field by field.
+std::vector<SkeletonBoneRecord> readSkeleton(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = testsupport::readFileBytes(path);
+    size_t at = 0;
+    auto take = [&](void* out, size_t size) {
+        EXPECT_LE(at + size, bytes.size());
+        if (at + size <= bytes.size())
+            std::memcpy(out, bytes.data() + at, size);
+        at += size;
+    };
+    uint32_t version = 0, count = 0;
+    take(&version, 4);
+    take(&count, 4);
+    EXPECT_EQ(version, 2u);
+    std::vector<SkeletonBoneRecord> bones;
+    for (uint32_t b = 0; b < count && at < bytes.size(); ++b)
+    {
+        uint16_t length = 0, parent = 0;
+        take(&length, 2);
+        std::string name(reinterpret_cast<const char*>(bytes.data() + at), length ? length - 1 : 0);
+        at += length;
+        take(&parent, 2);
+        float q[4], p[3];
+        take(q, 16);
+        take(p, 12);
+        bones.push_back({name, parent == 0xFFFF ? -1 : parent, keyMatrix(Quaternion(q[0], q[1], q[2], q[3]), Vector3(p[0], p[1], p[2]))});
+    }
+    EXPECT_EQ(at, bytes.size());
+    return bones;
+}
+
+// The first frame's key of every bone in an animation file, by skeleton index.
+std::map<int, Matrix> firstFrame(const std::string& path)
+{
+    AnimationFile file;
+    std::string error;
+    EXPECT_EQ(readAnimationFile(testsupport::readFileBytes(path), file, error), AnimationReadResult::Ok) << error;
+    const float positionScale = static_cast<float>((1 << file.precision) - 1);
+    std::map<int, Matrix> keys;
+    for (const AnimationBone& bone : file.bones)
+    {
+        float values[kAnimationComponentCount];
+        for (int c = 0; c < kAnimationComponentCount; ++c)
+            values[c] = bone.components[c].at(0).values.at(0) / (c < kAnimationRotationComponentCount ? 32767.0f : positionScale);
+        keys[bone.id] = keyMatrix(Quaternion(values[0], values[1], values[2], values[3]), Vector3(values[4], values[5], values[6]));
+    }
+    return keys;
+}
+
+// Each bone's world matrix from its own and its ancestors' keys (parents come first).
+std::vector<Matrix> worlds(const std::vector<SkeletonBoneRecord>& bones, const std::vector<Matrix>& keys)
+{
+    std::vector<Matrix> result;
+    for (size_t b = 0; b < bones.size(); ++b)
+        result.push_back(bones[b].parent < 0 ? keys[b] : result[bones[b].parent] * keys[b]);
+    return result;
+}
+
+void collectBones(const SceneNode* node, std::vector<std::string>& names)
+{
+    for (const SceneNode* child : node->getChildren())
+    {
+        AttributeValue value(false);
+        const auto* attributes = dynamic_cast<const AttributeSet*>(child);
+        if (std::string(child->getTypeName()->getText()) == "UtilJointNode" && attributes &&
+            attributes->getAttribute("anim_export", value))
+            names.push_back(child->getName());
+        collectBones(child, names);
+    }
+}
+
+std::string lastComponent(const std::string& path)
+{
+    return path.substr(path.rfind('|') + 1);
+}
+} // namespace
+
+TEST(SceneBuildRig, SkinnedMeshSkeletonAndEveryClipCookWithOneBoneListAndDeformAsTheSource)
+{
+    testsupport::TempDir root;
+    const std::filesystem::path dir = root.path() / "rawdata" / "rig";
+    std::filesystem::create_directories(dir);
+    const auto file = [&](const std::string& name) { return (dir / name).string(); };
+    const RigScene rig = rigScene();
+    testsupport::writeFileText(file("rig.gltf"), rig.gltf().json());
+
+    const std::vector<std::vector<std::string>> conversions = {
+        {file("rig.gltf"), file("rig"), "--as", "skinnedMesh"},
+        {file("rig.gltf"), file("rig_skeleton.scene"), "--as", "skeleton"},
+        {file("rig.gltf"), file("rig"), "--as", "animation", "--all-animations"}};
+    for (const std::vector<std::string>& arguments : conversions)
+    {
+        const testsupport::ProgramResult run = testsupport::runProgram("scenebuild", arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+    }
+    for (const char* scene : {"rig.scene", "rig_skeleton.scene", "rig_walk.scene", "rig_wave.scene"})
+    {
+        const testsupport::ProgramResult cook = testsupport::runProgram("scenecook", {file(scene)}, dir.string());
+        ASSERT_EQ(cook.exitCode, 0) << scene << "\n" << cook.output;
+    }
+    ASSERT_TRUE(std::filesystem::exists(file("meshes/rig.skinnedmesh")));
+
+    // One bone list: the skin's bones and the one between them, not the armature object,
+    // the mesh node or the socket below the last bone.
+    const std::vector<SkeletonBoneRecord> skeleton = readSkeleton(file("rig_skeleton.ske"));
+    std::vector<std::string> skeletonNames;
+    for (const SkeletonBoneRecord& bone : skeleton)
+        skeletonNames.push_back(bone.name);
+    EXPECT_EQ(skeletonNames, std::vector<std::string>({"hip", "spine", "head"}));
+    SceneParse skinnedScene;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(skinnedScene.parseFile(file("rig.scene")), 0);
+    testing::internal::GetCapturedStdout();
+    std::vector<std::string> skinnedBones;
+    collectBones(skinnedScene.getScene().getRoot(), skinnedBones);
+    EXPECT_EQ(skinnedBones, skeletonNames);
+
+    // The skinned vertices at the first frame of each clip, deformed by the inverse bind
+    // matrices the cook builds from the skeleton's first key and the clip's first keys,
+    // land where the source puts them.
+    std::vector<Matrix> bindKeys;
+    for (const SkeletonBoneRecord& bone : skeleton)
+        bindKeys.push_back(bone.key);
+    const std::vector<Matrix> bind = worlds(skeleton, bindKeys);
+    const std::vector<RMesh> meshes = readMeshes(file("rig.scene"));
+    ASSERT_EQ(meshes.size(), 1u);
+    const RMesh& mesh = meshes[0];
+    ASSERT_EQ(mesh.m_verts.size(), rig.positions.size());
+    const float tolerance = 1e-4f * 2.5f; // the model is about 2.5 units tall
+    for (const std::string clip : {"walk", "wave"})
+    {
+        const std::map<int, Matrix> keys = firstFrame(file("rig_" + clip + ".kaf"));
+        ASSERT_EQ(keys.size(), skeleton.size()) << clip;
+        std::vector<Matrix> frameKeys;
+        for (size_t b = 0; b < skeleton.size(); ++b)
+            frameKeys.push_back(keys.at(static_cast<int>(b)));
+        const std::vector<Matrix> posed = worlds(skeleton, frameKeys);
+        const std::vector<aiVector3D> expected = rig.deformedAtStart(clip);
+        for (size_t v = 0; v < rig.positions.size(); ++v)
+        {
+            // The scene's frame mirrors z.
+            const Vector3 source(rig.positions[v][0], rig.positions[v][1], -rig.positions[v][2]);
+            size_t index = 0;
+            while (index < mesh.m_verts.size() && (mesh.m_verts[index] - source).length() > 1e-5f)
+                ++index;
+            ASSERT_LT(index, mesh.m_verts.size()) << "vertex " << v << " is not where the skin bound it";
+            const RSkinWeight* skin = mesh.findSkinWeight(index);
+            ASSERT_TRUE(skin);
+            Vector3 deformed;
+            for (int k = 0; k < 4 && skin->weights[k] > 0; ++k)
+            {
+                const std::string bone = lastComponent(mesh.m_influenceNames.at(skin->bones[k]));
+                const size_t b = std::find(skeletonNames.begin(), skeletonNames.end(), bone) - skeletonNames.begin();
+                ASSERT_LT(b, skeleton.size()) << bone;
+                deformed = deformed + (posed[b] * bind[b].inverse()).transformPoint(mesh.m_verts[index]) * skin->weights[k];
+            }
+            const Vector3 want(expected[v].x, expected[v].y, -expected[v].z);
+            EXPECT_LE((deformed - want).length(), tolerance)
+                << clip << " vertex " << v << ": (" << deformed.x << ", " << deformed.y << ", " << deformed.z
+                << ") instead of (" << want.x << ", " << want.y << ", " << want.z << ")";
+        }
+    }
+}
