@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::string error;
-    precheckGltf(bytes, error);
+    precheckGltf(bytes, "input.gltf", error);
     MaterialSidecar sidecar;
     if (sidecar.parse(bytes, error))
         sidecar.find("wood");

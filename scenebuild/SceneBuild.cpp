@@ -3,7 +3,10 @@
 #include "foundation/FileCommit.h"
 #include "foundation/StringUtil.h"
 #include "scene/MaterialLibrary.h"
+#include "scenebuild/ColladaPrecheck.h"
+#include "scenebuild/ConfinedFileSystem.h"
 #include "scenebuild/GltfPrecheck.h"
+#include "scenebuild/IsolatedRun.h"
 #include "scenebuild/SceneConverter.h"
 
 #include <assimp/Importer.hpp>
@@ -159,11 +162,117 @@ bool sceneOutputPath(const std::string& output, std::string& scene, std::string&
     return true;
 }
 
-bool buildScene(const std::string& input, const std::string& output, const SceneBuildOptions& options,
-                std::string& error, std::vector<std::string>& warnings, std::vector<std::string>* written)
+namespace
 {
+struct Source
+{
+    std::string input;
     std::string sceneFile;
-    if (!sceneOutputPath(output, sceneFile, error))
+    SourceTraits traits;
+    ColladaFrame collada;
+    bool isCollada = false;
+};
+
+// Imports, converts and writes; run in a child process, since the importer library may
+// crash on what the checks before could not catch.
+bool importAndWrite(const Source& source, const SceneBuildOptions& options, const MaterialSidecar& sidecar,
+                    RunReport& report)
+{
+    std::string& error = report.error;
+    Assimp::Importer importer;
+    auto* files = new ConfinedFileSystem(source.input);
+    importer.SetIOHandler(files); // the importer owns it
+    // Points and lines sort into meshes of their own, which convertMeshes skips; the
+    // validation step rejects indices outside their arrays. Units and axes are applied
+    // to the geometry, not to a top node the cook skips.
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+    const unsigned steps = aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_GenSmoothNormals |
+                           aiProcess_LimitBoneWeights | aiProcess_ValidateDataStructure;
+    const aiScene* scene = importer.ReadFile(source.input, steps);
+    if (!files->refused().empty())
+    {
+        error = source.input + ": refers to \"" + files->refused().front() + "\", outside the input's folder";
+        return false;
+    }
+    if (!scene)
+    {
+        error = source.input + ": " + importer.GetErrorString();
+        return false;
+    }
+    // The importer marks scenes without meshes incomplete; a skeleton or animation alone is fine.
+    if (!scene->mRootNode || (scene->mNumMeshes == 0 && scene->mNumAnimations == 0 && scene->mRootNode->mNumChildren == 0))
+    {
+        error = source.input + ": the file holds no meshes, joints or animation";
+        return false;
+    }
+    if (source.isCollada)
+    {
+        // The importer scales the top node by the document's unit; the scale goes into the
+        // geometry instead.
+        const float unit = source.collada.metresPerUnit;
+        scene->mRootNode->mTransformation *= aiMatrix4x4(aiVector3D(1 / unit, 1 / unit, 1 / unit), aiQuaternion(), aiVector3D());
+    }
+
+    SceneBuildOptions resolved = options;
+    resolveFrame(*scene, source.traits.skinsFromMeshNode, source.isCollada ? source.collada.metresPerUnit : 0,
+                 source.isCollada ? source.collada.upAxis : 0, resolved);
+    std::vector<Clip> clips;
+    if (!chooseClips(*scene, source.sceneFile, resolved, clips, error, report.warnings))
+    {
+        error = source.input + ": " + error;
+        return false;
+    }
+
+    OutputStaging staging;
+    for (const Clip& clip : clips)
+    {
+        SceneFileWriter sceneWriter;
+        MaterialFileWriter materialWriter;
+        SceneConverter converter(*scene, resolved, sidecar, source.traits);
+        if (!converter.plan(clip.index, error, report.warnings))
+        {
+            error = source.input + ": " + error;
+            return false;
+        }
+        const std::vector<TreeEntry> tree = converter.tree();
+        const std::string problem = checkMarkerTree(tree);
+        if (!problem.empty())
+            report.warnings.push_back(clip.output + " will not cook: " + problem);
+        const std::string text = clip.output + ":\n" + describeTree(tree);
+        for (size_t at = 0; at < text.size();)
+        {
+            const size_t end = text.find('\n', at);
+            report.tree.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        converter.write(sceneWriter, materialWriter, report.warnings);
+        const std::string& materialText = materialWriter.text();
+        const std::vector<uint8_t> sceneBytes = sceneWriter.bytes();
+        // The writer's message names the temporary file; the user knows the real one.
+        std::string reason;
+        const std::string materialPath = materialFileName(clip.output);
+        const bool sceneWritten = writeFileReplacing(clip.output, sceneBytes, reason);
+        if (!sceneWritten ||
+            !writeFileReplacing(materialPath, {reinterpret_cast<const uint8_t*>(materialText.data()), materialText.size()}, reason))
+        {
+            error = (sceneWritten ? materialPath : clip.output) + ": cannot be written (" + std::strerror(errno) + ")";
+            return false;
+        }
+        report.written.push_back(clip.output);
+    }
+    return staging.commit(error);
+}
+} // namespace
+
+bool buildScene(const std::string& input, const std::string& output, const SceneBuildOptions& options,
+                std::string& error, std::vector<std::string>& warnings, std::vector<std::string>* written,
+                std::vector<std::string>* tree)
+{
+    Source source;
+    source.input = input;
+    if (!sceneOutputPath(output, source.sceneFile, error))
         return false;
     MaterialSidecar sidecar;
     if (!options.materialsFile.empty())
@@ -181,74 +290,27 @@ bool buildScene(const std::string& input, const std::string& output, const Scene
         }
     }
 
-    std::string source;
-    SourceTraits traits;
+    // What can be checked before the import is checked here, in this process.
+    std::string bytes;
     const bool gltf = endsWith(input, ".gltf") || endsWith(input, ".glb");
-    if (gltf && readText(input, source) && !precheckGltf(source, error))
-    {
-        error = input + ": " + error;
-        return false;
-    }
-    traits.skinsFromMeshNode = endsWith(input, ".fbx");
-
-    Assimp::Importer importer;
-    // Points and lines sort into meshes of their own, which convertMeshes skips; the
-    // validation step rejects indices outside their arrays. Units and axes are applied
-    // to the geometry below, not to a top node the cook skips.
-    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-    importer.SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);
-    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
-    const unsigned steps = aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_GenSmoothNormals |
-                           aiProcess_LimitBoneWeights | aiProcess_ValidateDataStructure;
-    const aiScene* scene = importer.ReadFile(input, steps);
-    if (!scene)
-    {
-        error = input + ": " + importer.GetErrorString();
-        return false;
-    }
-    // The importer marks scenes without meshes incomplete; a skeleton or animation alone is fine.
-    if (!scene->mRootNode || (scene->mNumMeshes == 0 && scene->mNumAnimations == 0 && scene->mRootNode->mNumChildren == 0))
-    {
-        error = input + ": the file holds no meshes, joints or animation";
-        return false;
-    }
-
-    SceneBuildOptions resolved = options;
-    resolveFrame(*scene, traits.skinsFromMeshNode, 0, 0, resolved);
-    std::vector<Clip> clips;
-    if (!chooseClips(*scene, sceneFile, resolved, clips, error, warnings))
+    source.isCollada = endsWith(input, ".dae");
+    source.traits.skinsFromMeshNode = endsWith(input, ".fbx");
+    if ((gltf || source.isCollada) && readText(input, bytes) &&
+        !(gltf ? precheckGltf(bytes, input, error) : precheckCollada(textAsUtf8(bytes), source.collada, error)))
     {
         error = input + ": " + error;
         return false;
     }
 
-    OutputStaging staging;
-    for (const Clip& clip : clips)
-    {
-        SceneFileWriter sceneWriter;
-        MaterialFileWriter materialWriter;
-        SceneConverter converter(*scene, resolved, sidecar, traits);
-        if (!converter.convert(clip.index, sceneWriter, materialWriter, error, warnings))
-        {
-            error = input + ": " + error;
-            return false;
-        }
-        const std::string& materialText = materialWriter.text();
-        const std::vector<uint8_t> sceneBytes = sceneWriter.bytes();
-        // The writer's message names the temporary file; the user knows the real one.
-        std::string reason;
-        const std::string materialPath = materialFileName(clip.output);
-        const bool sceneWritten = writeFileReplacing(clip.output, sceneBytes, reason);
-        if (!sceneWritten ||
-            !writeFileReplacing(materialPath, {reinterpret_cast<const uint8_t*>(materialText.data()), materialText.size()}, reason))
-        {
-            error = (sceneWritten ? materialPath : clip.output) + ": cannot be written (" + std::strerror(errno) + ")";
-            return false;
-        }
-        if (written)
-            written->push_back(clip.output);
-    }
-    if (!staging.commit(error))
-        return false;
-    return true;
+    RunReport report;
+    const bool ok = runIsolated([&](RunReport& childReport) { return importAndWrite(source, options, sidecar, childReport); },
+                                report);
+    warnings.insert(warnings.end(), report.warnings.begin(), report.warnings.end());
+    if (written)
+        written->insert(written->end(), report.written.begin(), report.written.end());
+    if (tree)
+        tree->insert(tree->end(), report.tree.begin(), report.tree.end());
+    if (!ok)
+        error = report.broke ? input + ": " + report.error : report.error;
+    return ok;
 }

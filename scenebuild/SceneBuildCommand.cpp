@@ -22,6 +22,11 @@ const char* const Usage =
     "                        pass through, so the file's own root_ marker decides)\n"
     "  --animation NAME      sample the animation NAME (default: the file's first)\n"
     "  --all-animations      one scene per animation: OUTPUT_NAME.scene\n"
+    "  --layout auto         build the marker tree from common naming: NAME_LOD<n> meshes\n"
+    "                        go to lod<n>, UCX_/UBX_/USP_/UCP_ meshes to nonvis|col0, one\n"
+    "                        geom per top-level object; SK_ names make a skinned mesh,\n"
+    "                        others (SM_ ...) a static one unless --as says\n"
+    "  --print-tree          print the tree of every scene written\n"
     "  --up y|z              the source's up axis (default: from the file, else y)\n"
     "  --scale S             multiply positions and translations by S (default: the\n"
     "                        file's unit in metres, else 1)\n"
@@ -85,6 +90,11 @@ bool takeValue(const std::string& option, const std::string& value, SceneBuildOp
         return parseFloat(value, options.framesPerSecond);
     if (option == "--as")
         return parseKind(value, options.kind);
+    if (option == "--layout")
+    {
+        options.layoutAuto = value == "auto";
+        return value == "auto" || value == "names";
+    }
     if (option == "--animation")
         options.animation = value;
     else if (option == "--fx")
@@ -100,7 +110,7 @@ bool takeValue(const std::string& option, const std::string& value, SceneBuildOp
 
 bool takesValue(const std::string& option)
 {
-    for (const char* name : {"--up", "--scale", "--fps", "--as", "--animation", "--fx", "--technique", "--materials", "--under"})
+    for (const char* name : {"--up", "--scale", "--fps", "--as", "--layout", "--animation", "--fx", "--technique", "--materials", "--under"})
     {
         if (option == name)
             return true;
@@ -114,6 +124,7 @@ int sceneBuildMain(int argc, char** argv)
     std::vector<std::string> positional;
     SceneBuildOptions options;
     bool optionsEnded = false;
+    bool printTree = false;
     for (int i = 1; i < argc; ++i)
     {
         std::string arg = argv[i];
@@ -140,6 +151,11 @@ int sceneBuildMain(int argc, char** argv)
         if (arg == "--all-animations")
         {
             options.allAnimations = true;
+            continue;
+        }
+        if (arg == "--print-tree")
+        {
+            printTree = true;
             continue;
         }
         // --option=value or --option value.
@@ -170,7 +186,8 @@ int sceneBuildMain(int argc, char** argv)
     std::string error;
     std::vector<std::string> warnings;
     std::vector<std::string> written;
-    const bool ok = buildScene(positional[0], positional[1], options, error, warnings, &written);
+    std::vector<std::string> tree;
+    const bool ok = buildScene(positional[0], positional[1], options, error, warnings, &written, &tree);
     for (const std::string& warning : warnings)
         std::fprintf(stderr, "scenebuild: warning: %s\n", warning.c_str());
     if (!ok)
@@ -178,7 +195,7 @@ int sceneBuildMain(int argc, char** argv)
         std::fprintf(stderr, "scenebuild: %s\n", error.c_str());
         return 1;
     }
-    for (const std::string& scene : written)
-        std::printf("%s\n", scene.c_str());
+    for (const std::string& line : printTree ? tree : written)
+        std::printf("%s\n", line.c_str());
     return 0;
 }

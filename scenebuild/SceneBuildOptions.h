@@ -41,4 +41,7 @@ struct SceneBuildOptions
     std::string animation;
     // One scene per clip, named OUTPUT_CLIP.scene.
     bool allAnimations = false;
+    // Build the marker tree from the naming conventions of other engines: _LOD<n>
+    // suffixes, UCX_/UBX_/USP_/UCP_ collision meshes, SM_/SK_ prefixes.
+    bool layoutAuto = false;
 };

@@ -89,6 +89,43 @@ const char* markerOf(SceneKind kind)
     return "";
 }
 
+// "UCX_Name_01" and the like: collision meshes by the convention of other engines.
+bool isCollisionName(const std::string& name)
+{
+    const std::string lower = toLowerCopy(name);
+    for (const char* prefix : {"ucx_", "ubx_", "usp_", "ucp_"})
+    {
+        if (lower.rfind(prefix, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The object a collision mesh belongs to: the name after the prefix, without a
+// trailing "_NN".
+std::string collisionTarget(const std::string& name)
+{
+    std::string target = name.substr(4);
+    const size_t underscore = target.rfind('_');
+    if (underscore != std::string::npos && underscore + 1 < target.size() &&
+        std::all_of(target.begin() + underscore + 1, target.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        target.resize(underscore);
+    return target;
+}
+
+// "Name_LOD2" gives "Name" and 2; without the suffix, the name and -1.
+std::string withoutLod(const std::string& name, int& lod)
+{
+    lod = -1;
+    const std::string lower = toLowerCopy(name);
+    const size_t at = lower.rfind("_lod");
+    if (at == std::string::npos || at + 4 >= name.size() || name.size() - at > 6 ||
+        !std::all_of(name.begin() + at + 4, name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        return name;
+    lod = std::stoi(name.substr(at + 4));
+    return name.substr(0, at);
+}
+
 // Every node of the tree, parents before children, without recursing.
 std::vector<const aiNode*> nodesInOrder(const aiNode& root)
 {
@@ -142,8 +179,6 @@ void SceneConverter::selectJoints()
         for (unsigned b = 0; m_scene.mMeshes[m] && b < m_scene.mMeshes[m]->mNumBones; ++b)
             named(m_scene.mMeshes[m]->mBones[b]->mName.C_Str());
     }
-    for (const std::string& name : m_traits.skinJointNames)
-        named(name);
 
     if (!m_skinJoints.empty())
     {
@@ -422,15 +457,162 @@ bool SceneConverter::planKind(std::string& error, std::vector<std::string>& warn
     return true;
 }
 
-bool SceneConverter::plan(std::string& error, std::vector<std::string>& warnings)
+// The conventions of other engines: one geom per top-level object, its NAME_LOD<n>
+// meshes in lod<n> (in order, renumbered from 0), collision meshes below a nonvis|col0
+// beside the mesh of lod0's last part. Parts keep their place through their world transform.
+bool SceneConverter::planLayout(std::string& error, std::vector<std::string>& warnings)
 {
+    struct Group
+    {
+        std::string base;
+        std::map<int, std::vector<const aiNode*>> lods;
+        std::vector<const aiNode*> collision;
+    };
+    std::vector<Group> groups;
+    std::vector<const aiNode*> looseCollision;
+    const aiNode& root = *m_scene.mRootNode;
+    std::vector<const aiNode*> tops;
+    if (root.mNumMeshes > 0)
+        tops.push_back(&root);
+    for (unsigned c = 0; root.mNumMeshes == 0 && c < root.mNumChildren; ++c)
+    {
+        if (root.mChildren[c])
+            tops.push_back(root.mChildren[c]);
+    }
+    for (const aiNode* top : tops)
+    {
+        if (isCollisionName(top->mName.C_Str()))
+        {
+            looseCollision.push_back(top);
+            continue;
+        }
+        int topLod = -1;
+        const std::string base = withoutLod(top->mName.C_Str(), topLod);
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const Group& g) { return toLowerCopy(g.base) == toLowerCopy(base); });
+        if (group == groups.end())
+            group = groups.insert(groups.end(), Group{base, {}, {}});
+        std::map<const aiNode*, int> lodOf{{top, std::max(topLod, 0)}};
+        for (const aiNode* node : nodesInOrder(*top))
+        {
+            int lod = -1;
+            withoutLod(node->mName.C_Str(), lod);
+            if (node != top)
+                lodOf[node] = lod >= 0 ? lod : lodOf[node->mParent];
+            if (node->mNumMeshes == 0)
+                continue;
+            if (isCollisionName(node->mName.C_Str()))
+                group->collision.push_back(node);
+            else
+                group->lods[lodOf[node]].push_back(node);
+        }
+    }
+    for (const aiNode* node : looseCollision)
+    {
+        const std::string target = toLowerCopy(collisionTarget(node->mName.C_Str()));
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return toLowerCopy(g.base) == target; });
+        if (group == groups.end() && !groups.empty())
+            group = groups.begin();
+        if (group == groups.end())
+            warnings.push_back(std::string("collision mesh \"") + node->mName.C_Str() + "\" left out: no object to go with");
+        else
+            group->collision.push_back(node);
+    }
+    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const Group& g) { return g.lods.empty(); }), groups.end());
+    if (groups.empty())
+    {
+        error = "the file holds no meshes to lay out";
+        return false;
+    }
+
+    const std::string marker = markerOf(m_kind);
+    if (!add(nullptr, "", marker, aiMatrix4x4(), Role::Transform, -1, error))
+        return false;
+    for (size_t g = 0; g < groups.size(); ++g)
+    {
+        const std::string geomPath = marker + "|geom" + std::to_string(g);
+        if (!add(nullptr, marker, "geom" + std::to_string(g), aiMatrix4x4(), Role::Transform, -1, error))
+            return false;
+        int lodIndex = 0;
+        for (const auto& [sourceLod, parts] : groups[g].lods)
+        {
+            if (sourceLod != lodIndex)
+                warnings.push_back(groups[g].base + "_LOD" + std::to_string(sourceLod) + " becomes lod" + std::to_string(lodIndex) +
+                                   ": the LODs are numbered from 0 without gaps");
+            const std::string lodPath = geomPath + "|lod" + std::to_string(lodIndex);
+            if (!add(nullptr, geomPath, "lod" + std::to_string(lodIndex), aiMatrix4x4(), Role::Transform, -1, error))
+                return false;
+            SiblingNames names;
+            for (const aiNode* part : parts)
+            {
+                if (!add(part, lodPath, uniqueName(part->mName.C_Str(), names), m_poses.rest(*part), Role::Mesh, -1, error))
+                    return false;
+            }
+            if (lodIndex++ > 0 || groups[g].collision.empty())
+                continue;
+            // The nonvis node follows the last part's mesh below the part's transform, which
+            // the collision meshes stand in.
+            aiMatrix4x4 partFrame = m_poses.rest(*parts.back());
+            partFrame.Inverse();
+            const std::string partPath = m_nodes.back().path;
+            if (!add(nullptr, partPath, "nonvis", aiMatrix4x4(), Role::Transform, -1, error) ||
+                !add(nullptr, partPath + "|nonvis", "col0", aiMatrix4x4(), Role::Transform, -1, error))
+                return false;
+            SiblingNames collisionNames;
+            for (const aiNode* node : groups[g].collision)
+            {
+                if (!add(node, partPath + "|nonvis|col0", uniqueName(node->mName.C_Str(), collisionNames),
+                         partFrame * m_poses.rest(*node), Role::Mesh, -1, error))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool SceneConverter::plan(int clip, std::string& error, std::vector<std::string>& warnings)
+{
+    if (!prepareAnimation(clip, error))
+        return false;
+    if (m_options.layoutAuto && m_kind == SceneKind::FromNames)
+    {
+        // SK_ names a skinned mesh, anything else a static one.
+        const aiNode& root = *m_scene.mRootNode;
+        bool skinned = toLowerCopy(root.mName.C_Str()).rfind("sk_", 0) == 0;
+        for (unsigned c = 0; c < root.mNumChildren; ++c)
+            skinned = skinned || (root.mChildren[c] && toLowerCopy(root.mChildren[c]->mName.C_Str()).rfind("sk_", 0) == 0);
+        m_kind = skinned ? SceneKind::SkinnedMesh : SceneKind::StaticMesh;
+    }
     selectJoints();
     if (m_kind == SceneKind::StaticMesh || m_kind == SceneKind::BundledMesh)
         m_joints.clear();
-    if (m_kind == SceneKind::FromNames ? !planFromNames(warnings, error) : !planKind(error, warnings))
+    const bool layout = m_options.layoutAuto && (m_kind == SceneKind::StaticMesh || m_kind == SceneKind::BundledMesh);
+    if (layout ? !planLayout(error, warnings)
+               : m_kind == SceneKind::FromNames ? !planFromNames(warnings, error) : !planKind(error, warnings))
         return false;
     prepareBindPose();
+    size_t keyedNodes = 0;
+    for (const Planned& planned : m_nodes)
+        keyedNodes += planned.role == Role::Joint || (planned.node && m_channels.count(planned.node->mName.C_Str()));
+    if (keyedNodes * m_frameCount > MaxKeys)
+    {
+        error = std::to_string(keyedNodes) + " animated nodes of " + std::to_string(m_frameCount) +
+                " frames each are more keys than a scene file should hold";
+        return false;
+    }
     return true;
+}
+
+std::vector<TreeEntry> SceneConverter::tree() const
+{
+    std::vector<TreeEntry> entries;
+    for (const Planned& planned : m_nodes)
+    {
+        const TreeEntry::Kind kinds[] = {TreeEntry::Kind::Transform, TreeEntry::Kind::Joint, TreeEntry::Kind::Mesh,
+                                         TreeEntry::Kind::Locator};
+        entries.push_back({planned.path, kinds[static_cast<int>(planned.role)]});
+    }
+    return entries;
 }
 
 std::vector<SceneNodeKey> SceneConverter::jointKeys(size_t index)
@@ -563,21 +745,9 @@ std::string SceneConverter::pathOfBone(const std::string& name, std::vector<std:
     return name;
 }
 
-bool SceneConverter::convert(int clip, SceneFileWriter& sceneFile, MaterialFileWriter& materialFile,
-                             std::string& error, std::vector<std::string>& warnings)
+void SceneConverter::write(SceneFileWriter& sceneFile, MaterialFileWriter& materialFile,
+                           std::vector<std::string>& warnings)
 {
-    if (!prepareAnimation(clip, error) || !plan(error, warnings))
-        return false;
-    size_t keyedNodes = 0;
-    for (const Planned& planned : m_nodes)
-        keyedNodes += planned.role == Role::Joint || (planned.node && m_channels.count(planned.node->mName.C_Str()));
-    if (keyedNodes * m_frameCount > MaxKeys)
-    {
-        error = std::to_string(keyedNodes) + " animated nodes of " + std::to_string(m_frameCount) +
-                " frames each are more keys than a scene file should hold";
-        return false;
-    }
-
     int32_t meshCount = 0;
     for (size_t i = 0; i < m_nodes.size(); ++i)
     {
@@ -600,5 +770,4 @@ bool SceneConverter::convert(int clip, SceneFileWriter& sceneFile, MaterialFileW
             break;
         }
     }
-    return true;
 }

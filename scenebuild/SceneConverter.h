@@ -5,6 +5,7 @@
 #include "scenebuild/MaterialSidecar.h"
 #include "scenebuild/NodePoses.h"
 #include "scenebuild/SceneBuildOptions.h"
+#include "scenebuild/TreeCheck.h"
 
 #include <assimp/scene.h>
 
@@ -18,8 +19,6 @@ struct SourceTraits
 {
     // Skin offsets start from the mesh node's own frame (FBX) rather than the world's.
     bool skinsFromMeshNode = false;
-    // Names of joints the file's skins list beyond those bound to vertices.
-    std::set<std::string> skinJointNames;
 };
 
 // Lower-cased names already given among one node's children, and the next suffix to try
@@ -46,12 +45,15 @@ public:
     SceneConverter(const aiScene& scene, const SceneBuildOptions& options, const MaterialSidecar& sidecar,
                    const SourceTraits& traits);
 
-    // clip: the animation whose keys joints and animated nodes get, -1 for none. False
-    // with a message when the scene cannot be written (a path too long for the reader, an
-    // animation too long to sample, nothing of the kind asked for); warnings collect what
-    // was left out.
-    bool convert(int clip, SceneFileWriter& sceneFile, MaterialFileWriter& materialFile, std::string& error,
-                 std::vector<std::string>& warnings);
+    // Plans the tree to write. clip: the animation whose keys joints and animated nodes
+    // get, -1 for none. False with a message when the scene cannot be written (a path too
+    // long for the reader, an animation too long to sample, nothing of the kind asked
+    // for); warnings collect what was left out.
+    bool plan(int clip, std::string& error, std::vector<std::string>& warnings);
+    // The planned tree.
+    std::vector<TreeEntry> tree() const;
+    // Writes the planned tree.
+    void write(SceneFileWriter& sceneFile, MaterialFileWriter& materialFile, std::vector<std::string>& warnings);
 
 private:
     enum class Role
@@ -71,9 +73,9 @@ private:
     };
 
     void selectJoints();
-    bool plan(std::string& error, std::vector<std::string>& warnings);
     bool planFromNames(std::vector<std::string>& warnings, std::string& error);
     bool planKind(std::string& error, std::vector<std::string>& warnings);
+    bool planLayout(std::string& error, std::vector<std::string>& warnings);
     bool add(const aiNode* node, const std::string& parentPath, const std::string& name, const aiMatrix4x4& local,
              Role role, int boneParent, std::string& error);
     bool planNode(const aiNode& node, const std::string& parentPath, const aiMatrix4x4& local, int boneParent,

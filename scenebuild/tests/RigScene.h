@@ -22,6 +22,12 @@ struct RigScene
     std::vector<std::string> skinJointNames; // the skin's joints, in skin order
 
     GltfBuilder gltf() const;
+    // The same rig as a Collada exporter writes it: joint nodes, a skin controller with
+    // its bind shape and inverse bind matrices, no animation.
+    std::string collada() const;
+    // The same rig as an ASCII FBX file: limb nodes with Euler rotations, the skinned
+    // mesh in its node's frame, a skin cluster per bone, units of 100 cm.
+    std::string fbx() const;
     // Every vertex as the source deforms it at the first key of the clip, in the
     // source's frame.
     std::vector<aiVector3D> deformedAtStart(const std::string& clip) const;

@@ -2,6 +2,8 @@
 #include "foundation/testing/TestSupport.h"
 #include "scene/AttributeSet.h"
 #include "scene/SceneParse.h"
+#include "scene/UtilJointNode.h"
+#include "scenebuild/SceneBuild.h"
 #include "scenebuild/tests/RigScene.h"
 #include "scenebuild/tests/TestScenes.h"
 
@@ -188,6 +190,64 @@ TEST(SceneBuildRig, SkinnedMeshSkeletonAndEveryClipCookWithOneBoneListAndDeformA
             EXPECT_LE((deformed - want).length(), tolerance)
                 << clip << " vertex " << v << ": (" << deformed.x << ", " << deformed.y << ", " << deformed.z
                 << ") instead of (" << want.x << ", " << want.y << ", " << want.z << ")";
+        }
+    }
+}
+
+namespace
+{
+struct JointKey
+{
+    std::string name;
+    Quaternion rotation;
+    Vector3 translation;
+};
+
+void collectKeys(const SceneNode* node, std::vector<JointKey>& keys)
+{
+    for (const SceneNode* child : node->getChildren())
+    {
+        if (const auto* joint = dynamic_cast<const UtilJointNode*>(child))
+            keys.push_back({joint->getName(), joint->getKeyRotation(0), joint->getKeyTranslation(0)});
+        collectKeys(child, keys);
+    }
+}
+} // namespace
+
+TEST(SceneBuildRig, TheSameRigFromColladaAndFbxGivesTheSameBonesInTheSameBindPose)
+{
+    testsupport::TempDir dir;
+    const RigScene rig = rigScene();
+    testsupport::writeFileText(dir.file("rig.gltf"), rig.gltf().json());
+    testsupport::writeFileText(dir.file("rig.dae"), rig.collada());
+    testsupport::writeFileText(dir.file("rig.fbx"), rig.fbx());
+    std::vector<std::vector<JointKey>> keys;
+    for (const char* source : {"rig.gltf", "rig.dae", "rig.fbx"})
+    {
+        SceneBuildOptions options;
+        options.kind = SceneKind::SkinnedMesh;
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(buildScene(dir.file(source), dir.file(source) + ".scene", options, error, warnings)) << error;
+        SceneParse reader;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(reader.parseFile(dir.file(source) + ".scene"), 0);
+        testing::internal::GetCapturedStdout();
+        keys.emplace_back();
+        collectKeys(reader.getScene().getRoot(), keys.back());
+    }
+    ASSERT_EQ(keys[0].size(), 3u);
+    for (size_t other : {1, 2})
+    {
+        ASSERT_EQ(keys[other].size(), keys[0].size()) << other;
+        for (size_t j = 0; j < keys[0].size(); ++j)
+        {
+            EXPECT_EQ(keys[other][j].name, keys[0][j].name);
+            EXPECT_LE((keys[other][j].translation - keys[0][j].translation).length(), 1e-4f) << other << " " << keys[0][j].name;
+            // q and -q are one rotation.
+            const Quaternion& a = keys[0][j].rotation;
+            const Quaternion& b = keys[other][j].rotation;
+            EXPECT_NEAR(std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 1.0f, 1e-4f) << other << " " << keys[0][j].name;
         }
     }
 }

@@ -137,3 +137,75 @@ TEST(SceneBuildRun, CharacterConvertsAndCooksIntoSkinnedMeshSkeletonAndAnimation
         EXPECT_TRUE(std::filesystem::exists(file(c.cooked))) << c.marker << "\n" << cook.output;
     }
 }
+
+TEST(SceneBuildRun, ConventionalNamesLayOutIntoLodsAndCollisionAndCook)
+{
+    // A prop as artists name it for other engines: a group with two LODs, the collision
+    // mesh beside the group.
+    GltfBuilder gltf;
+    const int wood = gltf.addMaterial("wood");
+    const int mesh = gltf.addMesh(boxPrimitives(wood, wood));
+    const int lod0 = gltf.addNode("SM_Crate_LOD0", {}, mesh);
+    const int lod1 = gltf.addNode("SM_Crate_LOD1", {}, mesh, -1, {0, 0, 0}, {0, 0, 0, 1});
+    const int group = gltf.addNode("SM_Crate", {lod0, lod1}, -1, -1, {0, 1, 0});
+    gltf.setSceneNodes({group, gltf.addNode("UCX_SM_Crate", {}, mesh, -1, {0, 1, 0})});
+    testsupport::TempDir root;
+    const std::filesystem::path dir = root.path() / "rawdata" / "crate";
+    std::filesystem::create_directories(dir);
+    testsupport::writeFileText((dir / "crate.gltf").string(), gltf.json());
+
+    const testsupport::ProgramResult convert = testsupport::runProgram(
+        "scenebuild", {(dir / "crate.gltf").string(), "crate", "--layout", "auto", "--print-tree"}, dir.string());
+    ASSERT_EQ(convert.exitCode, 0) << convert.errors;
+    EXPECT_EQ(convert.output, "crate.scene:\n"
+                              "root_staticMesh (transform)\n"
+                              "  geom0 (transform)\n"
+                              "    lod0 (transform)\n"
+                              "      SM_Crate_LOD0 (mesh)\n"
+                              "        nonvis (transform)\n"
+                              "          col0 (transform)\n"
+                              "            UCX_SM_Crate (mesh)\n"
+                              "    lod1 (transform)\n"
+                              "      SM_Crate_LOD1 (mesh)\n");
+    EXPECT_EQ(convert.errors, "");
+    const testsupport::ProgramResult cook = testsupport::runProgram("scenecook", {(dir / "crate.scene").string()}, dir.string());
+    EXPECT_EQ(cook.exitCode, 0) << cook.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "meshes" / "crate.staticmesh")) << cook.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "meshes" / "crate.collisionmesh")) << cook.output;
+}
+
+TEST(SceneBuildRun, ATreeScenecookCannotCookIsNamedBeforeWriting)
+{
+    testsupport::TempDir dir;
+    GltfBuilder gltf;
+    GltfPrimitive triangle;
+    triangle.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    triangle.indices = {0, 1, 2};
+    const int mesh = gltf.addMesh({triangle});
+    struct Case
+    {
+        std::vector<int> tops;
+        const char* warning;
+    };
+    const int plain = gltf.addNode("prop", {}, mesh);
+    const int noGeom = gltf.addNode("root_staticMesh", {gltf.addNode("part", {}, mesh)});
+    const int noLod = gltf.addNode("root_bundledMesh", {gltf.addNode("geom0", {gltf.addNode("part", {}, mesh)})});
+    const int openCollision = gltf.addNode(
+        "root_staticMesh", {gltf.addNode("geom0", {gltf.addNode("lod0", {gltf.addNode("col0", {gltf.addNode("hull", {}, mesh)})})})});
+    const Case cases[] = {
+        {{plain}, "no marker: no node is named root_ followed by staticMesh"},
+        {{noGeom}, "no geom0 below \"root_staticMesh\""},
+        {{noLod}, "no lod0 below \"root_bundledMesh|geom0\""},
+        {{openCollision}, "collision node \"root_staticMesh|geom0|lod0|col0\" is not below a nonvis node"},
+    };
+    for (const Case& c : cases)
+    {
+        gltf.setSceneNodes(c.tops);
+        testsupport::writeFileText(dir.file("in.gltf"), gltf.json());
+        const testsupport::ProgramResult run = testsupport::runProgram("scenebuild", {dir.file("in.gltf"), dir.file("out")});
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_NE(run.errors.find("scenebuild: warning: " + dir.file("out.scene") + " will not cook: " + c.warning),
+                  std::string::npos)
+            << run.errors;
+    }
+}

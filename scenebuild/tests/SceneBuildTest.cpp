@@ -6,6 +6,7 @@
 #include "scene/SceneParse.h"
 #include "scene/UtilJointNode.h"
 #include "scene/UtilMeshNode.h"
+#include "scene/UtilTransformNode.h"
 #include "scenebuild/SceneBuild.h"
 #include "scenebuild/tests/TestScenes.h"
 
@@ -457,8 +458,9 @@ TEST(SceneBuild, NamesStayUniqueAndOneTopNodeIsKept)
     testsupport::writeFileText(dir.file("parts.gltf"), gltf.json());
     const Build run = build(dir.file("parts.gltf"), dir.file("parts.scene"));
     ASSERT_TRUE(run.ok) << run.error;
-    ASSERT_EQ(run.warnings.size(), 1u);
+    ASSERT_EQ(run.warnings.size(), 2u);
     EXPECT_NE(run.warnings[0].find("\"camera\" left out"), std::string::npos) << run.warnings[0];
+    EXPECT_NE(run.warnings[1].find("will not cook: no geom0"), std::string::npos) << run.warnings[1];
     SceneParse reader;
     EXPECT_EQ(loadedTree(dir.file("parts.scene"), reader),
               "root_staticMesh(UtilTransformNode)\n"
@@ -468,4 +470,305 @@ TEST(SceneBuild, NamesStayUniqueAndOneTopNodeIsKept)
               "    Part_2(UtilMeshNode)\n"
               "  a_b(UtilTransformNode)\n"
               "    a_b(UtilMeshNode)\n");
+}
+
+namespace
+{
+std::string colladaDocument(const std::string& libraryNodes, const std::string& sceneNodes)
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <asset><unit name="meter" meter="1"/><up_axis>Y_UP</up_axis></asset>
+  <library_nodes>)" + libraryNodes + R"(</library_nodes>
+  <library_visual_scenes><visual_scene id="scene">)" + sceneNodes + R"(</visual_scene></library_visual_scenes>
+  <scene><instance_visual_scene url="#scene"/></scene>
+</COLLADA>
+)";
+}
+
+std::string gltfChain(size_t length)
+{
+    std::string nodes;
+    for (size_t i = 0; i < length; ++i)
+        nodes += (i ? "," : "") + std::string("{\"name\":\"n") + std::to_string(i) + "\"" +
+                 (i + 1 < length ? ",\"children\":[" + std::to_string(i + 1) + "]" : "") + "}";
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[)" + nodes + "]}";
+}
+} // namespace
+
+TEST(SceneBuild, HostileInputsAreRefusedBeforeTheImporterSeesThem)
+{
+    testsupport::TempDir root;
+    const std::filesystem::path dir = root.path() / "in";
+    std::filesystem::create_directories(dir);
+    // A valid buffer outside the input's folder: converting with it would succeed.
+    const std::string outside = (root.path() / "outside.bin").string();
+    const std::string escaping = boxScene().json("../outside.bin");
+    nlohmann::json withBuffer = nlohmann::json::parse(boxScene().json());
+    testsupport::writeFileText(outside, "");
+    std::string nested = "<node id=\"deep\">";
+    for (int i = 0; i < 10000; ++i)
+        nested += "<node>";
+    for (int i = 0; i < 10000; ++i)
+        nested += "</node>";
+    nested += "</node>";
+    std::vector<uint8_t> hugeChunk = boxScene().glb();
+    hugeChunk[12] = 0;
+    hugeChunk[13] = 0;
+    hugeChunk[14] = 0;
+    hugeChunk[15] = 0x80; // a JSON chunk of 2 GB
+    nlohmann::json claims = withBuffer;
+    claims["buffers"][0]["byteLength"] = 2000000000u;
+    nlohmann::json image = withBuffer;
+    image["images"][0]["uri"] = "textures/../../outside.png";
+    nlohmann::json cycle = nlohmann::json::parse(gltfChain(3));
+    cycle["nodes"][2]["children"] = {0};
+    struct Case
+    {
+        const char* file;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cycle.dae",
+         colladaDocument(R"(<node id="a"><instance_node url="#b"/></node><node id="b"><instance_node url="#a"/></node>)",
+                         R"(<node id="top"><instance_node url="#a"/></node>)"),
+         "instances itself through instance_node"},
+        {"self.dae", colladaDocument("", R"(<node id="top"><instance_node url="#top"/></node>)"), "a cycle"},
+        {"nested.dae", colladaDocument("", nested), "more than 256 deep"},
+        {"chain.gltf", gltfChain(100000), "nest more than 256 deep"},
+        {"cycle.gltf", cycle.dump(), "form a cycle"},
+        {"huge_chunk.glb", std::string(hugeChunk.begin(), hugeChunk.end()), "claims 2147483648 bytes"},
+        {"escaping.gltf", escaping, "buffer 0 URI \"../outside.bin\" leaves the input's folder"},
+        {"absolute.gltf", boxScene().json(outside), "is not a path relative to the input's folder"},
+        {"scheme.gltf", boxScene().json("file://" + outside), "is not a path relative"},
+        {"image.gltf", image.dump(), "image 0 URI \"textures/../../outside.png\" leaves the input's folder"},
+        {"claims.gltf", claims.dump(), "buffer 0 claims 2000000000 bytes, its data URI holds"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string input = (dir / c.file).string();
+        testsupport::writeFileText(input, c.text);
+        const Build run = build(input, (dir / "out.scene").string());
+        EXPECT_FALSE(run.ok) << c.file;
+        EXPECT_EQ(run.error.rfind(input + ": ", 0), 0u) << run.error;
+        EXPECT_NE(run.error.find(c.message), std::string::npos) << c.file << ": " << run.error;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.scene")) << c.file;
+    }
+}
+
+namespace
+{
+// A wall 1 m wide and 2 m high, in centimetres with z up, its node raised by 50 cm.
+std::string wallCollada()
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <asset><unit name="centimeter" meter="0.01"/><up_axis>Z_UP</up_axis></asset>
+  <library_geometries>
+    <geometry id="wall-mesh" name="wall">
+      <mesh>
+        <source id="wall-positions">
+          <float_array id="wall-positions-array" count="12">0 0 0 100 0 0 100 0 200 0 0 200</float_array>
+          <technique_common>
+            <accessor source="#wall-positions-array" count="4" stride="3">
+              <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+            </accessor>
+          </technique_common>
+        </source>
+        <vertices id="wall-vertices"><input semantic="POSITION" source="#wall-positions"/></vertices>
+        <triangles count="2">
+          <input semantic="VERTEX" source="#wall-vertices" offset="0"/>
+          <p>0 1 2 0 2 3</p>
+        </triangles>
+      </mesh>
+    </geometry>
+  </library_geometries>
+  <library_visual_scenes>
+    <visual_scene id="scene" name="scene">
+      <node id="wall" name="wall">
+        <translate sid="location">0 0 50</translate>
+        <instance_geometry url="#wall-mesh"/>
+      </node>
+    </visual_scene>
+  </library_visual_scenes>
+  <scene><instance_visual_scene url="#scene"/></scene>
+</COLLADA>
+)";
+}
+
+} // namespace
+
+TEST(SceneBuild, ColladaUnitAndUpAxisGoIntoTheGeometryAndTransforms)
+{
+    const std::string collada = wallCollada();
+    testsupport::TempDir dir;
+    testsupport::writeFileText(dir.file("wall.dae"), collada);
+    SceneBuildOptions options;
+    options.kind = SceneKind::StaticMesh;
+    const Build run = build(dir.file("wall.dae"), dir.file("wall.scene"), options);
+    ASSERT_TRUE(run.ok) << run.error;
+
+    SceneParse reader;
+    EXPECT_EQ(loadedTree(dir.file("wall.scene"), reader),
+              "root_staticMesh(UtilTransformNode)\n"
+              "  geom0(UtilTransformNode)\n"
+              "    lod0(UtilTransformNode)\n"
+              "      wall(UtilTransformNode)\n"
+              "        wall(UtilMeshNode)\n");
+    auto* wall = nodeAt<UtilTransformNode>(reader.getScene().getRoot(), {0, 0, 0, 0});
+    ASSERT_TRUE(wall);
+    EXPECT_TRUE(near(wall->getLocalMatrix().t, Vector3(0, 0.5f, 0))) << wall->getLocalMatrix().t.y;
+    const std::vector<RMesh> meshes = readMeshes(dir.file("wall.scene"));
+    ASSERT_EQ(meshes.size(), 1u);
+    std::vector<Vector3> expected = {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 2, 0), Vector3(0, 2, 0)};
+    ASSERT_EQ(meshes[0].m_verts.size(), 4u);
+    for (size_t v = 0; v < 4; ++v)
+        EXPECT_TRUE(near(meshes[0].m_verts[v], expected[v])) << v;
+}
+
+TEST(SceneBuild, FbxFrameRateUnitAndUpAxisComeFromTheFile)
+{
+    // An ASCII FBX file as exporters write it: 24 frames a second (time mode "cinema"),
+    // centimetres, z up, one bone moving 10 cm along x and 20 cm up within one second
+    // (46186158000 FBX ticks).
+    const std::string fbx = R"(; FBX 7.4.0 project file
+FBXHeaderExtension:  {
+	FBXHeaderVersion: 1003
+	FBXVersion: 7400
+	Creator: "exporter"
+}
+GlobalSettings:  {
+	Version: 1000
+	Properties70:  {
+		P: "UpAxis", "int", "Integer", "",2
+		P: "UpAxisSign", "int", "Integer", "",1
+		P: "FrontAxis", "int", "Integer", "",1
+		P: "FrontAxisSign", "int", "Integer", "",-1
+		P: "CoordAxis", "int", "Integer", "",0
+		P: "CoordAxisSign", "int", "Integer", "",1
+		P: "UnitScaleFactor", "double", "Number", "",1
+		P: "TimeMode", "enum", "", "",11
+	}
+}
+Objects:  {
+	Model: 1000, "Model::bone", "LimbNode" {
+		Version: 232
+		Properties70:  {
+			P: "Lcl Translation", "Lcl Translation", "", "A",0,0,0
+		}
+	}
+	AnimationStack: 2000, "AnimStack::take", "" {
+		Properties70:  {
+			P: "LocalStop", "KTime", "Time", "",46186158000
+		}
+	}
+	AnimationLayer: 2001, "AnimLayer::BaseLayer", "" {
+	}
+	AnimationCurveNode: 2002, "AnimCurveNode::T", "" {
+		Properties70:  {
+			P: "d|X", "Number", "", "A",0
+			P: "d|Y", "Number", "", "A",0
+			P: "d|Z", "Number", "", "A",0
+		}
+	}
+	AnimationCurve: 2003, "AnimCurve::", "" {
+		Default: 0
+		KeyVer: 4009
+		KeyTime: *2 {
+			a: 0,46186158000
+		}
+		KeyValueFloat: *2 {
+			a: 0,10
+		}
+	}
+	AnimationCurve: 2004, "AnimCurve::", "" {
+		Default: 0
+		KeyVer: 4009
+		KeyTime: *2 {
+			a: 0,46186158000
+		}
+		KeyValueFloat: *2 {
+			a: 0,20
+		}
+	}
+}
+Connections:  {
+	C: "OO",1000,0
+	C: "OO",2001,2000
+	C: "OO",2002,2001
+	C: "OP",2002,1000, "Lcl Translation"
+	C: "OP",2003,2002, "d|X"
+	C: "OP",2004,2002, "d|Z"
+}
+)";
+    testsupport::TempDir dir;
+    testsupport::writeFileText(dir.file("move.fbx"), fbx);
+    SceneBuildOptions options;
+    options.kind = SceneKind::Animation;
+    const Build run = build(dir.file("move.fbx"), dir.file("move.scene"), options);
+    ASSERT_TRUE(run.ok) << run.error;
+    SceneParse reader;
+    EXPECT_EQ(loadedTree(dir.file("move.scene"), reader),
+              "root_animation(UtilTransformNode)\n"
+              "  bone(UtilJointNode)\n");
+    auto* bone = nodeAt<UtilJointNode>(reader.getScene().getRoot(), {0, 0});
+    ASSERT_TRUE(bone);
+    EXPECT_EQ(bone->getKeyCount(), 25u);
+    EXPECT_TRUE(near(bone->getKeyTranslation(0), Vector3(0, 0, 0)));
+    EXPECT_TRUE(near(bone->getKeyTranslation(12), Vector3(0.05f, 0.1f, 0), 1e-4f));
+    EXPECT_TRUE(near(bone->getKeyTranslation(24), Vector3(0.1f, 0.2f, 0), 1e-4f)) << bone->getKeyTranslation(24).y;
+}
+
+namespace
+{
+// Text as a tool saves it in UTF-16 with a byte-order mark.
+std::string utf16(const std::string& text, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : text)
+    {
+        out += bigEndian ? '\0' : c;
+        out += bigEndian ? c : '\0';
+    }
+    return out;
+}
+} // namespace
+
+TEST(SceneBuild, Utf16ColladaAndObjConvertLikeTheirUtf8Twins)
+{
+    testsupport::TempDir dir;
+    const std::string obj = testsupport::readFileText(std::string(SCENEBUILD_SAMPLES_DIR) + "/crate.obj");
+    const std::string mtl = testsupport::readFileText(std::string(SCENEBUILD_SAMPLES_DIR) + "/crate.mtl");
+    SceneBuildOptions options;
+    options.kind = SceneKind::StaticMesh;
+    for (bool bigEndian : {false, true})
+    {
+        struct Case
+        {
+            std::string name;
+            std::string text;
+            std::string companion; // the material library beside an OBJ
+        };
+        const Case cases[] = {{"wall.dae", wallCollada(), ""}, {"crate.obj", obj, mtl}};
+        for (const Case& c : cases)
+        {
+            const std::string plain = dir.file("utf8_" + c.name), wide = dir.file("utf16_" + c.name);
+            testsupport::writeFileText(plain, c.text);
+            testsupport::writeFileText(wide, utf16(c.text, bigEndian));
+            testsupport::writeFileText(dir.file("crate.mtl"), c.companion);
+            const Build twin = build(plain, dir.file("utf8.scene"), options);
+            if (!c.companion.empty())
+                testsupport::writeFileText(dir.file("crate.mtl"), utf16(c.companion, bigEndian));
+            const Build run = build(wide, dir.file("utf16.scene"), options);
+            ASSERT_TRUE(twin.ok) << twin.error;
+            ASSERT_TRUE(run.ok) << c.name << ": " << run.error;
+            EXPECT_EQ(testsupport::readFileBytes(dir.file("utf16.scene")), testsupport::readFileBytes(dir.file("utf8.scene")))
+                << c.name;
+            EXPECT_EQ(testsupport::readFileText(dir.file("utf16.material")), testsupport::readFileText(dir.file("utf8.material")))
+                << c.name;
+            if (!c.companion.empty())
+                EXPECT_NE(testsupport::readFileText(dir.file("utf16.material")).find("crate_wood"), std::string::npos);
+        }
+    }
 }

@@ -1,0 +1,203 @@
+#include "scenebuild/ColladaPrecheck.h"
+
+#include "scenebuild/ImportLimits.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct NodeEntry
+{
+    std::string id;
+    std::vector<size_t> children;
+    std::vector<std::string> instanced;
+    bool top = false; // directly below a visual scene
+};
+
+struct Reader
+{
+    std::vector<NodeEntry> nodes;
+    std::map<std::string, size_t> byId;
+    std::vector<size_t> open;     // the <node> elements being read
+    std::vector<std::string> path; // element names from the document root
+    std::string upText;
+    bool inUpAxis = false;
+    bool unitSeen = false;
+    ColladaFrame frame;
+};
+
+const char* attribute(const XML_Char** attributes, const char* name)
+{
+    for (size_t i = 0; attributes[i]; i += 2)
+    {
+        if (std::strcmp(attributes[i], name) == 0)
+            return attributes[i + 1];
+    }
+    return nullptr;
+}
+
+void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    Reader& reader = *static_cast<Reader*>(data);
+    const std::string element = name;
+    const bool inAsset = reader.path.size() == 2 && reader.path[1] == "asset";
+    if (element == "node")
+    {
+        NodeEntry entry;
+        if (const char* id = attribute(attributes, "id"))
+            entry.id = id;
+        entry.top = reader.open.empty() && !reader.path.empty() && reader.path.back() == "visual_scene";
+        reader.nodes.push_back(entry);
+        const size_t index = reader.nodes.size() - 1;
+        if (!reader.open.empty())
+            reader.nodes[reader.open.back()].children.push_back(index);
+        if (!entry.id.empty())
+            reader.byId.try_emplace(entry.id, index);
+        reader.open.push_back(index);
+    }
+    else if (element == "instance_node" && !reader.open.empty())
+    {
+        const char* url = attribute(attributes, "url");
+        if (url && url[0] == '#')
+            reader.nodes[reader.open.back()].instanced.push_back(url + 1);
+    }
+    else if (element == "unit" && inAsset && !reader.unitSeen)
+    {
+        reader.unitSeen = true;
+        const char* meter = attribute(attributes, "meter");
+        const float value = meter ? std::strtof(meter, nullptr) : 0.0f;
+        if (value > 0 && value < 1e6f)
+            reader.frame.metresPerUnit = value;
+    }
+    else if (element == "up_axis" && inAsset)
+        reader.inUpAxis = true;
+    reader.path.push_back(element);
+}
+
+void XMLCALL onEnd(void* data, const XML_Char* name)
+{
+    Reader& reader = *static_cast<Reader*>(data);
+    if (std::strcmp(name, "node") == 0 && !reader.open.empty())
+        reader.open.pop_back();
+    if (std::strcmp(name, "up_axis") == 0 && reader.inUpAxis)
+    {
+        reader.inUpAxis = false;
+        std::string text;
+        for (char c : reader.upText)
+        {
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        if (text == "X_UP" || text == "Y_UP" || text == "Z_UP")
+            reader.frame.upAxis = static_cast<char>(std::tolower(text[0]));
+    }
+    if (!reader.path.empty())
+        reader.path.pop_back();
+}
+
+void XMLCALL onText(void* data, const XML_Char* text, int length)
+{
+    Reader& reader = *static_cast<Reader*>(data);
+    if (reader.inUpAxis && reader.upText.size() < 64)
+        reader.upText.append(text, static_cast<size_t>(std::min(length, 64)));
+}
+
+std::string nameOf(const NodeEntry& node)
+{
+    return node.id.empty() ? std::string("a node without id") : "node \"" + node.id + "\"";
+}
+} // namespace
+
+bool precheckCollada(std::span<const char> bytes, ColladaFrame& frame, std::string& error)
+{
+    Reader reader;
+    std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
+    if (!parser)
+        return true;
+    XML_SetUserData(parser.get(), &reader);
+    XML_SetElementHandler(parser.get(), onStart, onEnd);
+    XML_SetCharacterDataHandler(parser.get(), onText);
+    if (bytes.size() > static_cast<size_t>(INT32_MAX) ||
+        XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), 1) != XML_STATUS_OK)
+        return true;
+    frame = reader.frame;
+
+    // Depth and expanded size of every node, children and instanced nodes alike, in one
+    // walk that meets each node once; meeting a node that is still open is a cycle.
+    const size_t count = reader.nodes.size();
+    std::vector<uint8_t> state(count, 0); // 0 new, 1 open, 2 done
+    std::vector<size_t> depth(count, 1), size(count, 1);
+    auto edges = [&](size_t n) {
+        std::vector<size_t> out = reader.nodes[n].children;
+        for (const std::string& id : reader.nodes[n].instanced)
+        {
+            auto found = reader.byId.find(id);
+            if (found != reader.byId.end())
+                out.push_back(found->second);
+        }
+        return out;
+    };
+    size_t total = 0;
+    for (size_t start = 0; start < count; ++start)
+    {
+        if (state[start] == 0)
+        {
+            std::vector<std::pair<size_t, std::vector<size_t>>> stack;
+            stack.emplace_back(start, edges(start));
+            state[start] = 1;
+            while (!stack.empty())
+            {
+                auto& [node, pending] = stack.back();
+                if (pending.empty())
+                {
+                    state[node] = 2;
+                    const size_t done = node;
+                    stack.pop_back();
+                    if (!stack.empty())
+                    {
+                        const size_t parent = stack.back().first;
+                        depth[parent] = std::max(depth[parent], depth[done] + 1);
+                        size[parent] = std::min(size[parent] + size[done], MaxExpandedNodes + 1);
+                    }
+                    continue;
+                }
+                const size_t next = pending.back();
+                pending.pop_back();
+                if (state[next] == 1)
+                {
+                    error = nameOf(reader.nodes[next]) + " instances itself through instance_node (a cycle)";
+                    return false;
+                }
+                if (state[next] == 2)
+                {
+                    depth[node] = std::max(depth[node], depth[next] + 1);
+                    size[node] = std::min(size[node] + size[next], MaxExpandedNodes + 1);
+                    continue;
+                }
+                state[next] = 1;
+                stack.emplace_back(next, edges(next));
+            }
+        }
+        if (depth[start] > MaxNodeDepth)
+        {
+            error = nameOf(reader.nodes[start]) + " has nodes nested or instanced more than " +
+                    std::to_string(MaxNodeDepth) + " deep";
+            return false;
+        }
+        if (reader.nodes[start].top)
+            total = std::min(total + size[start], MaxExpandedNodes + 1);
+    }
+    if (total > MaxExpandedNodes)
+    {
+        error = "instance_node would grow the scene past " + std::to_string(MaxExpandedNodes) + " nodes";
+        return false;
+    }
+    return true;
+}
