@@ -81,7 +81,10 @@ bool ConfinedFileSystem::allowed(const char* file) const
 
 bool ConfinedFileSystem::Exists(const char* file) const
 {
-    return allowed(file) && DefaultIOSystem::Exists(file);
+    if (allowed(file))
+        return DefaultIOSystem::Exists(file);
+    m_refused.push_back(file);
+    return false;
 }
 
 Assimp::IOStream* ConfinedFileSystem::Open(const char* file, const char* mode)

@@ -25,7 +25,7 @@ private:
     bool allowed(const char* file) const;
 
     std::filesystem::path m_folder;
-    std::vector<std::string> m_refused;
+    mutable std::vector<std::string> m_refused;
 };
 
 // UTF-8 for text that starts with a UTF-16 byte-order mark (either byte order); other

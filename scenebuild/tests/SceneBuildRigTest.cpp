@@ -251,3 +251,46 @@ TEST(SceneBuildRig, TheSameRigFromColladaAndFbxGivesTheSameBonesInTheSameBindPos
         }
     }
 }
+
+TEST(SceneBuildRig, ClipsArePickedByNameAndTheOnesLeftOutAreNamed)
+{
+    testsupport::TempDir dir;
+    testsupport::writeFileText(dir.file("rig.gltf"), rigScene().gltf().json());
+    SceneBuildOptions all;
+    all.kind = SceneKind::Animation;
+    all.allAnimations = true;
+    std::string error;
+    std::vector<std::string> warnings, written;
+    ASSERT_TRUE(buildScene(dir.file("rig.gltf"), dir.file("all"), all, error, warnings, &written)) << error;
+    EXPECT_EQ(written, std::vector<std::string>({dir.file("all_walk.scene"), dir.file("all_wave.scene")}));
+    EXPECT_TRUE(warnings.empty());
+
+    struct Case
+    {
+        const char* animation;
+        const char* sameAs;  // the scene of all that it equals ("" when it fails)
+        const char* message; // a warning, or the error
+    };
+    const Case cases[] = {
+        {"", "all_walk.scene", "animations left out: \"wave\" (use --animation NAME or --all-animations)"},
+        {"wave", "all_wave.scene", ""},
+        {"run", "", "no animation named \"run\" (the file holds \"walk\", \"wave\")"},
+    };
+    for (const Case& c : cases)
+    {
+        SceneBuildOptions options;
+        options.kind = SceneKind::Animation;
+        options.animation = c.animation;
+        error.clear();
+        warnings.clear();
+        const bool ok = buildScene(dir.file("rig.gltf"), dir.file("one.scene"), options, error, warnings);
+        EXPECT_EQ(ok, *c.sameAs != 0) << c.animation << ": " << error;
+        if (!ok)
+        {
+            EXPECT_EQ(error, dir.file("rig.gltf") + ": " + c.message);
+            continue;
+        }
+        EXPECT_EQ(testsupport::readFileBytes(dir.file("one.scene")), testsupport::readFileBytes(dir.file(c.sameAs))) << c.animation;
+        EXPECT_EQ(warnings, *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}) << c.animation;
+    }
+}

@@ -496,7 +496,7 @@ std::string gltfChain(size_t length)
 }
 } // namespace
 
-TEST(SceneBuild, HostileInputsAreRefusedBeforeTheImporterSeesThem)
+TEST(SceneBuild, HostileInputsAreRefusedWithoutReadingOutsideTheInputsFolder)
 {
     testsupport::TempDir root;
     const std::filesystem::path dir = root.path() / "in";
@@ -544,7 +544,9 @@ TEST(SceneBuild, HostileInputsAreRefusedBeforeTheImporterSeesThem)
         {"scheme.gltf", boxScene().json("file://" + outside), "is not a path relative"},
         {"image.gltf", image.dump(), "image 0 URI \"textures/../../outside.png\" leaves the input's folder"},
         {"claims.gltf", claims.dump(), "buffer 0 claims 2000000000 bytes, its data URI holds"},
+        {"escaping.obj", "mtllib ../outside.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "outside the input's folder"},
     };
+    testsupport::writeFileText((root.path() / "outside.mtl").string(), "newmtl stolen\n");
     for (const Case& c : cases)
     {
         const std::string input = (dir / c.file).string();
