@@ -3,6 +3,7 @@
 #include "scene/SceneFileWriter.h"
 #include "scenebuild/AxisConversion.h"
 #include "scenebuild/MaterialSidecar.h"
+#include "scenebuild/NodeNames.h"
 #include "scenebuild/NodePoses.h"
 #include "scenebuild/SceneBuildOptions.h"
 #include "scenebuild/TreeCheck.h"
@@ -19,14 +20,6 @@ struct SourceTraits
 {
     // Skin offsets start from the mesh node's own frame (FBX) rather than the world's.
     bool skinsFromMeshNode = false;
-};
-
-// Lower-cased names already given among one node's children, and the next suffix to try
-// per name, so many equal names stay cheap.
-struct SiblingNames
-{
-    std::set<std::string> taken;
-    std::map<std::string, int> nextSuffix;
 };
 
 // Turns an imported scene into scene-file records and the material file. Node names pass
