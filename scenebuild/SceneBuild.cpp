@@ -149,7 +149,7 @@ bool sceneOutputPath(const std::string& output, std::string& scene, std::string&
 {
     if (output.empty() || output.back() == '/' || endsWith(output, ".material"))
     {
-        error = output + ": not a scene file name (the material file is named after the scene)";
+        error = (output.empty() ? "\"\"" : output) + ": not a scene file name (the material file is named after the scene)";
         return false;
     }
     scene = endsWith(output, SceneExtension) ? output : output + SceneExtension;

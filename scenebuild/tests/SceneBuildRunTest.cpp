@@ -52,6 +52,8 @@ TEST(SceneBuildRun, OutputNamesGetTheirExtensionAndNeverOverwriteOneAnother)
         {"crate.SCENE", "work/crate.SCENE", "work/crate.material"},
         {"v1.2/../named", "work/named.scene", "work/named.material"},
         {"out.material", "", ""},
+        {"", "", ""},
+        {"../dir/", "", ""},
     };
     std::filesystem::create_directories(work / "v1.2");
     for (const Case& c : cases)
@@ -60,7 +62,8 @@ TEST(SceneBuildRun, OutputNamesGetTheirExtensionAndNeverOverwriteOneAnother)
         if (c.scene.empty())
         {
             EXPECT_EQ(run.exitCode, 1) << c.output;
-            EXPECT_NE(run.errors.find(c.output), std::string::npos) << run.errors;
+            EXPECT_NE(run.errors.find((c.output.empty() ? "\"\"" : c.output) + ": not a scene file name"), std::string::npos)
+                << run.errors;
             continue;
         }
         ASSERT_EQ(run.exitCode, 0) << c.output << "\n" << run.errors;
