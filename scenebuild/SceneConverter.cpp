@@ -257,8 +257,15 @@ bool SceneConverter::writeMesh(size_t index, int32_t meshIndex, SceneFileWriter&
     }
     // Skinned vertices go where the skins bound them, in the frame of the top node.
     aiMatrix4x4 toTop;
-    const bool skinned = m_kind == SceneKind::SkinnedMesh && isSkinned(node);
-    if (skinned)
+    auto rigid = m_rigidJoint.find(&node);
+    const bool skinned = m_kind == SceneKind::SkinnedMesh && (isSkinned(node) || rigid != m_rigidJoint.end());
+    if (rigid != m_rigidJoint.end())
+    {
+        // Where the joint's bind pose takes it: the mesh keeps its place relative to the joint.
+        aiMatrix4x4 jointRest = m_poses.rest(*rigid->second);
+        toTop = matrixOf(m_top).Inverse() * m_poses.bind(*rigid->second) * jointRest.Inverse() * m_poses.rest(node);
+    }
+    else if (skinned)
         toTop = matrixOf(m_top).Inverse() * (m_traits.skinsFromMeshNode ? m_poses.rest(node) : aiMatrix4x4());
     ConvertedMesh converted;
     std::vector<std::string> problems;
@@ -270,6 +277,18 @@ bool SceneConverter::writeMesh(size_t index, int32_t meshIndex, SceneFileWriter&
     }
     for (const std::string& problem : problems)
         warnings.push_back("\"" + planned.path + "\": " + problem);
+    if (rigid != m_rigidJoint.end())
+    {
+        converted.boneNames = {rigid->second->mName.C_Str()};
+        converted.mesh.m_skinWeights.clear();
+        for (const Vector3& position : converted.mesh.m_verts)
+        {
+            RSkinWeight whole;
+            whole.position = position;
+            whole.weights[0] = 1;
+            converted.mesh.m_skinWeights.push_back(whole);
+        }
+    }
     for (const std::string& bone : converted.boneNames)
         converted.mesh.m_influenceNames.push_back(pathOfBone(bone, warnings));
     sceneFile.addMesh(converted.mesh);

@@ -98,6 +98,9 @@ private:
     std::set<const aiNode*> m_skinJoints;
     // Joints whose bind pose a skin gave.
     std::set<const aiNode*> m_bound;
+    // Meshes without skin written into a skinned mesh, each bound whole to the joint
+    // above it.
+    std::map<const aiNode*, const aiNode*> m_rigidJoint;
     std::map<std::string, const aiNode*> m_nodesByName;
     std::vector<Planned> m_nodes;
     std::map<const aiNode*, std::string> m_paths;

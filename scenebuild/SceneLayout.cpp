@@ -187,8 +187,16 @@ bool SceneConverter::planKind(std::string& error, std::vector<std::string>& warn
             continue;
         if (!isSkinned(*node))
         {
-            warnings.push_back(std::string("\"") + node->mName.C_Str() + "\" left out: its meshes are not skinned");
-            continue;
+            // A mesh riding on a joint (a helmet on the head) is bound to it whole.
+            const aiNode* joint = node->mParent;
+            while (joint && !m_joints.count(joint))
+                joint = joint->mParent;
+            if (!joint)
+            {
+                warnings.push_back(std::string("\"") + node->mName.C_Str() + "\" left out: its meshes are not skinned");
+                continue;
+            }
+            m_rigidJoint[node] = joint;
         }
         if (!add(node, lodPath, uniqueName(node->mName.C_Str(), meshNames), aiMatrix4x4(), Role::Mesh, -1, error))
             return false;

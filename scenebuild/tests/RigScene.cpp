@@ -182,7 +182,9 @@ GltfBuilder RigScene::gltf() const
     return gltf;
 }
 
-std::vector<aiVector3D> RigScene::deformedAtStart(const std::string& clip) const
+namespace
+{
+std::vector<aiMatrix4x4> posedAtStart(const std::string& clip)
 {
     std::map<int, aiMatrix4x4> posed;
     for (const ChannelSpec& channel : channels())
@@ -191,7 +193,24 @@ std::vector<aiVector3D> RigScene::deformedAtStart(const std::string& clip) const
             posed[channel.node] = localOf(Nodes[channel.node], channel.first,
                                           channel.translations.empty() ? Nodes[channel.node].translation : channel.translations[0]);
     }
-    const std::vector<aiMatrix4x4> pose = globals(posed);
+    return globals(posed);
+}
+} // namespace
+
+aiMatrix4x4 RigScene::globalAtStart(const std::string& clip, const std::string& node) const
+{
+    const std::vector<aiMatrix4x4> pose = posedAtStart(clip);
+    for (size_t i = 0; i < std::size(Nodes); ++i)
+    {
+        if (node == Nodes[i].name)
+            return pose[i];
+    }
+    return aiMatrix4x4();
+}
+
+std::vector<aiVector3D> RigScene::deformedAtStart(const std::string& clip) const
+{
+    const std::vector<aiMatrix4x4> pose = posedAtStart(clip);
     const std::vector<aiMatrix4x4> bind = bindGlobals();
     std::vector<aiVector3D> result;
     for (size_t v = 0; v < positions.size(); ++v)

@@ -31,6 +31,8 @@ struct RigScene
     // Every vertex as the source deforms it at the first key of the clip, in the
     // source's frame.
     std::vector<aiVector3D> deformedAtStart(const std::string& clip) const;
+    // A node's world transform at the first key of the clip ("" for the rest pose).
+    aiMatrix4x4 globalAtStart(const std::string& clip, const std::string& node) const;
 };
 
 RigScene rigScene();

@@ -7,6 +7,8 @@
 #include "scenebuild/tests/RigScene.h"
 #include "scenebuild/tests/TestScenes.h"
 
+#include <assimp/types.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -292,5 +294,80 @@ TEST(SceneBuildRig, ClipsArePickedByNameAndTheOnesLeftOutAreNamed)
         }
         EXPECT_EQ(testsupport::readFileBytes(dir.file("one.scene")), testsupport::readFileBytes(dir.file(c.sameAs))) << c.animation;
         EXPECT_EQ(warnings, *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}) << c.animation;
+    }
+}
+
+TEST(SceneBuildRig, AMeshRidingOnAJointIsBoundToItWholeInTheBindPose)
+{
+    // A helmet without skin below the head: it must follow the head in every clip.
+    const RigScene rig = rigScene();
+    GltfBuilder gltf = rig.gltf();
+    GltfPrimitive triangle;
+    triangle.positions = {{0, 0, 0}, {0.1f, 0, 0}, {0, 0.1f, 0}};
+    triangle.indices = {0, 1, 2};
+    const aiVector3D offset(0, 0.1f, 0);
+    const int helmet = gltf.addNode("helmet", {}, gltf.addMesh({triangle}), -1, {offset.x, offset.y, offset.z});
+    nlohmann::json document = nlohmann::json::parse(gltf.json());
+    for (nlohmann::json& node : document["nodes"])
+    {
+        if (node["name"] == "head")
+            node["children"].push_back(helmet);
+    }
+    testsupport::TempDir root;
+    const std::filesystem::path dir = root.path() / "rawdata" / "rig";
+    std::filesystem::create_directories(dir);
+    const auto file = [&](const std::string& name) { return (dir / name).string(); };
+    testsupport::writeFileText(file("rig.gltf"), document.dump());
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {file("rig.gltf"), file("rig"), "--as", "skinnedMesh"},
+             {file("rig.gltf"), file("rig_skeleton"), "--as", "skeleton"},
+             {file("rig.gltf"), file("rig_wave"), "--as", "animation", "--animation", "wave"}})
+    {
+        const testsupport::ProgramResult run = testsupport::runProgram("scenebuild", arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors.find("left out"), std::string::npos) << run.errors;
+    }
+    for (const char* scene : {"rig.scene", "rig_skeleton.scene"})
+    {
+        const testsupport::ProgramResult cook = testsupport::runProgram("scenecook", {file(scene)}, dir.string());
+        ASSERT_EQ(cook.exitCode, 0) << scene << "\n" << cook.output;
+    }
+    const std::vector<SkeletonBoneRecord> skeleton = readSkeleton(file("rig_skeleton.ske"));
+    ASSERT_FALSE(skeleton.empty());
+    ASSERT_EQ(skeleton.back().name, "head");
+    std::vector<Matrix> bindKeys;
+    for (const SkeletonBoneRecord& bone : skeleton)
+        bindKeys.push_back(bone.key);
+    const Matrix headBind = worlds(skeleton, bindKeys).back();
+
+    // The clip's first keys, composed as the game composes them.
+    SceneParse animation;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(animation.parseFile(file("rig_wave.scene")), 0);
+    testing::internal::GetCapturedStdout();
+    std::vector<JointKey> keys;
+    collectKeys(animation.getScene().getRoot(), keys);
+    ASSERT_EQ(keys.size(), skeleton.size());
+    std::vector<Matrix> frameKeys;
+    for (const JointKey& key : keys)
+        frameKeys.push_back(keyMatrix(key.rotation, key.translation));
+    const Matrix headPosed = worlds(skeleton, frameKeys).back();
+
+    const std::vector<RMesh> meshes = readMeshes(file("rig.scene"));
+    ASSERT_EQ(meshes.size(), 2u);
+    const RMesh& mesh = meshes[0].m_verts.size() == 3 ? meshes[0] : meshes[1];
+    ASSERT_EQ(mesh.m_verts.size(), 3u);
+    ASSERT_EQ(mesh.m_influenceNames.size(), 1u);
+    EXPECT_EQ(lastComponent(mesh.m_influenceNames[0]), "head");
+    const aiMatrix4x4 source = rig.globalAtStart("wave", "head") * aiMatrix4x4(aiVector3D(1, 1, 1), aiQuaternion(), offset);
+    for (size_t v = 0; v < 3; ++v)
+    {
+        const RSkinWeight* skin = mesh.findSkinWeight(v);
+        ASSERT_TRUE(skin);
+        EXPECT_EQ(skin->bones[0], 0);
+        EXPECT_FLOAT_EQ(skin->weights[0], 1.0f);
+        const Vector3 deformed = (headPosed * headBind.inverse()).transformPoint(mesh.m_verts[v]);
+        const aiVector3D at = source * aiVector3D(triangle.positions[v][0], triangle.positions[v][1], triangle.positions[v][2]);
+        EXPECT_LE((deformed - Vector3(at.x, at.y, -at.z)).length(), 1e-4f) << "vertex " << v;
     }
 }
