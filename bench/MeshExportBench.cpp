@@ -1,14 +1,18 @@
-// Static mesh export of a generated terrain in 3 LODs with lightmaps, 20k to 200k
+// Static mesh export of a generated terrain in 3 LODs with lightmaps, 10k to 200k
 // triangles in all (LOD 0 holds 4/7 of them, each further LOD a quarter of the one
 // before), split into tiles of four materials. One benchmark per stage (load, build =
 // node walk and clean-up, weld, tangents, reorder, lightmap, write) and the whole export
-// with its peak memory; each reports its growth over the triangle count.
+// with its peak memory; each reports its growth over the triangle count. The whole
+// export also reports the time to write as many bytes as it wrote to one file, the floor
+// of its cost, and how many times that floor it took. A building of boxes in centimetres,
+// whose default lightmap grows to 4096 x 4096, is exported whole too.
 
 #include "PeakMemory.h"
 
 #include "export/context/ExportType.h"
 #include "export/driver/MeshKindFactory.h"
 #include "export/driver/SceneExport.h"
+#include "export/driver/tests/LightmapScenes.h"
 #include "export/lightmap/UVMapper.h"
 #include "export/mesh/MeshFileWriter.h"
 #include "export/mesh/MeshMaterialExporter.h"
@@ -17,12 +21,11 @@
 #include "foundation/FileCommit.h"
 #include "foundation/LogTarget.h"
 #include "platform/graphics/VertexCacheOrder.h"
-#include "scene/MaterialLibrary.h"
-#include "scene/SceneFileWriter.h"
 #include "scene/SceneParse.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -33,9 +36,6 @@
 
 namespace
 {
-constexpr int kTileCells = 48;  // a tile of at most 48 x 48 cells is one mesh part
-constexpr int kMaterials = 4;
-
 // Quiets the console and every log line below Error while it lives.
 class Quiet
 {
@@ -50,76 +50,6 @@ private:
     std::ostringstream m_sink;
     std::streambuf* m_cout;
 };
-
-// Rolling hills; vertex (x, z) of a grid of cells of the given size.
-Vector3 hill(int x, int z, float cell)
-{
-    const float px = x * cell, pz = z * cell;
-    return Vector3(px, 3.0f * std::sin(px * 0.05f) * std::cos(pz * 0.07f), pz);
-}
-
-RMesh tile(int x0, int z0, int cells, int side, float cell, int material)
-{
-    RMesh mesh;
-    RMeshMapChannel uvs;
-    const int w = std::min(cells, side - x0), h = std::min(cells, side - z0);
-    for (int z = 0; z <= h; ++z)
-    {
-        for (int x = 0; x <= w; ++x)
-        {
-            mesh.m_verts.push_back(hill(x0 + x, z0 + z, cell));
-            uvs.m_mapVerts.emplace_back(0.25f * float(x0 + x), 0.25f * float(z0 + z), 0.0f);
-        }
-    }
-    for (int z = 0; z < h; ++z)
-    {
-        for (int x = 0; x < w; ++x)
-        {
-            const int a = z * (w + 1) + x, b = a + 1, c = a + w + 2, d = a + w + 1;
-            mesh.m_indices.insert(mesh.m_indices.end(), {a, c, b, a, d, c});
-            mesh.m_faceMatIds.insert(mesh.m_faceMatIds.end(), {material, material});
-            mesh.m_smoothingGroups.insert(mesh.m_smoothingGroups.end(), {1u, 1u});
-        }
-    }
-    uvs.m_mapIndices = mesh.m_indices;
-    mesh.m_mapChannels.push_back(std::move(uvs));
-    return mesh;
-}
-
-// Writes the scene and its material file; returns the scene path.
-std::string writeTerrainScene(const std::filesystem::path& dir, int64_t triangles)
-{
-    SceneFileWriter scene;
-    MaterialFileWriter materials;
-    scene.addTransform("root_staticMesh");
-    scene.addTransform("root_staticMesh|geom0");
-    scene.addTransform("root_staticMesh|geom0|geom0_LightmapSize_2048");
-    const int side0 = std::max(2, int(std::sqrt(double(triangles) * 4 / 7 / 2)));
-    int mesh = 0;
-    for (int lod = 0; lod < 3; ++lod)
-    {
-        const std::string lodPath = "root_staticMesh|geom0|lod" + std::to_string(lod);
-        scene.addTransform(lodPath);
-        const int side = std::max(1, side0 >> lod);
-        for (int z = 0; z < side; z += kTileCells)
-        {
-            for (int x = 0; x < side; x += kTileCells, ++mesh)
-            {
-                const int material = mesh % kMaterials;
-                scene.addMesh(tile(x, z, kTileCells, side, float(1 << lod), material));
-                materials.object("mesh" + std::to_string(mesh))
-                    .material({material, "ground" + std::to_string(material), "StaticMesh.fx", "Base",
-                               {"textures/ground" + std::to_string(material) + "_c.dds"}});
-                scene.addMeshInstance(lodPath + "|tile" + std::to_string(mesh), mesh);
-            }
-        }
-    }
-    const std::filesystem::path path = dir / "rawdata" / "terrain" / "terrain.scene";
-    std::filesystem::create_directories(path.parent_path() / "meshes");
-    scene.write(path.string());
-    materials.write(materialFileName(path.string()));
-    return path.string();
-}
 
 // The benchmark's files live in a directory of its own, removed at exit.
 class WorkDirectory
@@ -143,14 +73,22 @@ private:
     std::filesystem::path m_path;
 };
 
+const WorkDirectory& workDirectory()
+{
+    static const WorkDirectory work;
+    return work;
+}
+
 // One scene file per size, written once.
 const std::string& terrainScene(int64_t triangles)
 {
-    static const WorkDirectory work;
     static std::map<int64_t, std::string> scenes;
     auto found = scenes.find(triangles);
     if (found == scenes.end())
-        found = scenes.emplace(triangles, writeTerrainScene(work.path() / std::to_string(triangles), triangles)).first;
+    {
+        const std::filesystem::path dir = workDirectory().path() / std::to_string(triangles);
+        found = scenes.emplace(triangles, writeTerrainScene(dir, triangles)).first;
+    }
     return found->second;
 }
 
@@ -357,27 +295,78 @@ void BM_Write(benchmark::State& state)
     finish(state);
 }
 
-// Everything after loading, as scenecook runs it.
-void BM_Export(benchmark::State& state)
+// Bytes of the files an export wrote: everything beside its scene and in the current
+// directory (the debug images), except the scene's own inputs and the log.
+uint64_t writtenBytes(const std::string& scenePath)
+{
+    uint64_t bytes = 0;
+    const std::filesystem::path sceneDir = std::filesystem::path(scenePath).parent_path();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sceneDir))
+    {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && extension != ".scene" && extension != ".material")
+            bytes += entry.file_size();
+    }
+    for (const char* image : {"uvs.tga", "samples.tga"})
+        bytes += std::filesystem::file_size(image);
+    return bytes;
+}
+
+// Seconds to write that many bytes to a staged file, the least of three writes.
+double writeSeconds(uint64_t bytes)
+{
+    const std::vector<uint8_t> data(bytes, 0x5a);
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::string error;
+        writeFileReplacing("floor.bin", data, error);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::filesystem::remove("floor.bin");
+    return best;
+}
+
+// Everything after loading, as scenecook runs it, with the write floor and peak memory.
+void exportWhole(benchmark::State& state, const std::string& path)
 {
     Quiet quiet;
-    const std::string& path = terrainScene(state.range(0));
     LoadedTerrain terrain(path);
     double peak = 0;
+    double seconds = 1e9;
     for (auto _ : state)
     {
         benchmemory::resetPeakMemory();
+        const auto start = std::chrono::steady_clock::now();
         if (!exportScene(terrain.reader.getScene(), path, ProgressCallback(), -1))
             state.SkipWithError("export failed");
+        seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         peak = std::max(peak, benchmemory::peakMemoryMiB());
     }
+    const uint64_t bytes = writtenBytes(path);
+    const double floor = writeSeconds(bytes);
     state.counters["peak_MiB"] = peak;
+    state.counters["written_MiB"] = double(bytes) / (1024 * 1024);
+    state.counters["write_ms"] = floor * 1000;
+    state.counters["x_write"] = seconds / floor;
+}
+
+void BM_Export(benchmark::State& state)
+{
+    exportWhole(state, terrainScene(state.range(0)));
     finish(state);
+}
+
+void BM_ExportBuilding(benchmark::State& state)
+{
+    static const std::string path = writeBoxBuilding(workDirectory().path());
+    exportWhole(state, path);
 }
 
 void sizes(benchmark::internal::Benchmark* b)
 {
-    for (int64_t triangles : {20000, 50000, 100000, 200000})
+    for (int64_t triangles : {10000, 20000, 50000, 100000, 200000})
         b->Arg(triangles);
     b->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
@@ -386,6 +375,7 @@ void sizes(benchmark::internal::Benchmark* b)
 
 // The whole export first, so its peak memory is not raised by what the stages leave.
 BENCHMARK(BM_Export)->Apply(sizes)->Iterations(1);
+BENCHMARK(BM_ExportBuilding)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Load)->Apply(sizes);
 BENCHMARK(BM_Build)->Apply(sizes);
 BENCHMARK(BM_Weld)->Apply(sizes);

@@ -63,24 +63,6 @@ void addSkeleton(SceneFileWriter& scene, const std::string& prefix, int keys)
     }
 }
 
-// Appends part's faces to body. Both use map channel 0 with the same map vertices (every
-// box has the same unit face coordinates), so map indices carry over unchanged.
-void appendMesh(RMesh& body, const RMesh& part)
-{
-    const int32_t offset = static_cast<int32_t>(body.m_verts.size());
-    body.m_verts.insert(body.m_verts.end(), part.m_verts.begin(), part.m_verts.end());
-    for (int32_t index : part.m_indices)
-        body.m_indices.push_back(index + offset);
-    body.m_faceMatIds.insert(body.m_faceMatIds.end(), part.m_faceMatIds.begin(), part.m_faceMatIds.end());
-    body.m_smoothingGroups.insert(body.m_smoothingGroups.end(), part.m_smoothingGroups.begin(),
-                                  part.m_smoothingGroups.end());
-    if (body.m_mapChannels.empty())
-        body.m_mapChannels.push_back({part.m_mapChannels[0].m_mapVerts, {}});
-    std::vector<int32_t>& mapIndices = body.m_mapChannels[0].m_mapIndices;
-    mapIndices.insert(mapIndices.end(), part.m_mapChannels[0].m_mapIndices.begin(),
-                      part.m_mapChannels[0].m_mapIndices.end());
-}
-
 bool writeScene(const std::filesystem::path& root, const std::string& name, const SceneFileWriter& scene,
                 const MaterialFileWriter& materials)
 {

@@ -67,6 +67,9 @@ private:
 // An axis-aligned box around center: 8 positions, 12 faces, each side its own
 // smoothing group.
 RMesh makeBoxMesh(const Vector3& center, const Vector3& halfExtents, int materialId = 0);
+// Appends part's faces to body. Both use map channel 0 with the same map vertices (every
+// box has the same unit face coordinates), so map indices carry over unchanged.
+void appendMesh(RMesh& body, const RMesh& part);
 // A flat grid in the xz plane of cellsX × cellsZ quads (two triangles each), smoothing
 // group 1, uvs from 0 to 1 across it.
 RMesh makeGridMesh(int cellsX, int cellsZ, float cellSize, int materialId = 0);
