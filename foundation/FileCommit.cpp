@@ -16,7 +16,7 @@ std::string temporaryFor(const std::string& path)
     return path + ".tmp";
 }
 
-bool writeWhole(const std::string& path, std::span<const uint8_t> bytes, std::string& error)
+bool writeWhole(const std::string& path, const std::function<void(const ByteSink&)>& produce, std::string& error)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
@@ -24,7 +24,10 @@ bool writeWhole(const std::string& path, std::span<const uint8_t> bytes, std::st
         error = "can't open file: " + path + " (" + std::strerror(errno) + ")";
         return false;
     }
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, file) == 1;
+    bool written = true;
+    produce([&](std::span<const uint8_t> bytes) {
+        written = written && (bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, file) == 1);
+    });
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed)
     {
@@ -49,7 +52,13 @@ bool moveIntoPlace(const std::string& path, std::string& error)
 
 bool writeFileReplacing(const std::string& path, std::span<const uint8_t> bytes, std::string& error)
 {
-    if (!writeWhole(temporaryFor(path), bytes, error))
+    return writeFileReplacing(path, [&](const ByteSink& sink) { sink(bytes); }, error);
+}
+
+bool writeFileReplacing(const std::string& path, const std::function<void(const ByteSink&)>& produce,
+                        std::string& error)
+{
+    if (!writeWhole(temporaryFor(path), produce, error))
     {
         // A failed rewrite has removed what an earlier write staged: the target keeps its
         // previous bytes.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,6 +11,14 @@
 // never destroys the previous one. While an OutputStaging is open, the file stays under
 // its temporary name until the staging commits. On failure, error says what went wrong.
 bool writeFileReplacing(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
+
+// Takes a file's bytes piece by piece, in order.
+using ByteSink = std::function<void(std::span<const uint8_t>)>;
+
+// The same for a file too large to hold whole in memory: `produce` hands every byte of
+// it to the sink, in large pieces.
+bool writeFileReplacing(const std::string& path, const std::function<void(const ByteSink&)>& produce,
+                        std::string& error);
 
 // Makes a run's outputs all or nothing. While one is open, every writeFileReplacing
 // leaves its file under the temporary name beside the target (a second write to the same
@@ -31,7 +40,7 @@ public:
     bool commit(std::string& error);
 
 private:
-    friend bool writeFileReplacing(const std::string&, std::span<const uint8_t>, std::string&);
+    friend bool writeFileReplacing(const std::string&, const std::function<void(const ByteSink&)>&, std::string&);
     size_t find(const std::string& path) const;
     void stage(const std::string& path);
     void unstage(const std::string& path);

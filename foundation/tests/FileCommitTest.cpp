@@ -53,6 +53,26 @@ TEST(FileCommit, ReplacesExistingFileAndLeavesNoTemporary)
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
+TEST(FileCommit, AFileWrittenPieceByPieceHoldsEveryPieceInOrder)
+{
+    TempDir dir;
+    const std::string path = dir.file("out.bin");
+    writeFileText(path, "old");
+    const std::vector<uint8_t> first = {1, 2}, empty, last = {3, 4, 5};
+    std::string error;
+    ASSERT_TRUE(writeFileReplacing(
+        path,
+        [&](const ByteSink& sink) {
+            sink(first);
+            sink(empty);
+            sink(last);
+        },
+        error))
+        << error;
+    EXPECT_EQ(readFileBytes(path), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+}
+
 TEST(FileCommit, FailureKeepsTheOldFile)
 {
     TempDir dir;
