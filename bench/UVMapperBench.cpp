@@ -1,6 +1,7 @@
 // Lightmap UV mapping of generated meshes: a terrain-like grid (few large clusters) and a
 // cluttered prop set (tens of thousands of small clusters), 10k to 200k triangles, into
-// 1024 and 2048 lightmaps. Reports the time and the share of texels in use.
+// 1024 and 2048 lightmaps, with the worker threads the exporter gives the mapper. Reports
+// the time and the share of texels in use.
 #include "export/lightmap/UVMapPipeline.h"
 #include "export/lightmap/UVMapper.h"
 
@@ -107,6 +108,7 @@ void mapMesh(benchmark::State& state, std::vector<UVTriangle> (*make)(size_t))
     const auto size = uint32_t(state.range(1));
     Quiet events;
     UVMapping mapping;
+    WorkerPool workers;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -115,7 +117,7 @@ void mapMesh(benchmark::State& state, std::vector<UVTriangle> (*make)(size_t))
         mapping.width = mapping.height = size;
         events = Quiet();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(runUVMapping(triangles, mapping, events));
+        benchmark::DoNotOptimize(runUVMapping(triangles, mapping, events, &workers));
     }
     state.counters["triangles"] = double(mesh.size());
     state.counters["clusters"] = double(mapping.clusters.size());

@@ -1,16 +1,14 @@
 #include "export/lightmap/LightmapImages.h"
 
 #include "export/lightmap/LightmapMath.h"
+#include "export/lightmap/TgaImage.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace
 {
-constexpr uint32_t firstDraw = 0xFF0000;
-constexpr uint32_t againDraw = 0xFFFFFF;
-
-void drawEdge(std::vector<uint32_t>& cells, uint32_t width, uint32_t height, const Vector2& from, const Vector2& to)
+void drawEdge(LargeBuffer<uint8_t>& cells, uint32_t width, uint32_t height, const Vector2& from, const Vector2& to)
 {
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     const int32_t x0 = nearestCell(w * from.x), y0 = nearestCell(h * from.y);
@@ -21,8 +19,8 @@ void drawEdge(std::vector<uint32_t>& cells, uint32_t width, uint32_t height, con
     if (!inside(x0, y0) || !inside(x1, y1))
         return;
     auto plot = [&](int32_t x, int32_t y) {
-        uint32_t& cell = cells[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
-        cell = cell == 0 ? firstDraw : againDraw;
+        uint8_t& cell = cells[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
+        cell = cell == 0 ? 1 : 2;
     };
     const int32_t dx = x1 - x0, dy = y1 - y0;
     const int32_t steps = std::max(std::abs(dx), std::abs(dy));
@@ -53,12 +51,20 @@ void drawEdge(std::vector<uint32_t>& cells, uint32_t width, uint32_t height, con
         y += stepY;
     }
 }
+
+bool holdsEveryCell(size_t count, uint32_t width, uint32_t height, std::string& error)
+{
+    if (count == static_cast<size_t>(width) * height)
+        return true;
+    error = "image cell count does not match its size";
+    return false;
+}
 } // namespace
 
-std::vector<uint32_t> drawClusterEdges(std::span<const UVTriangle> triangles, std::span<const UVCluster> clusters,
-                                       uint32_t width, uint32_t height)
+LargeBuffer<uint8_t> drawClusterEdges(std::span<const UVTriangle> triangles, std::span<const UVCluster> clusters,
+                                      uint32_t width, uint32_t height)
 {
-    std::vector<uint32_t> cells(static_cast<size_t>(width) * height, 0);
+    LargeBuffer<uint8_t> cells(static_cast<size_t>(width) * height, 0);
     for (const UVCluster& cluster : clusters)
         for (int32_t index : cluster.triangles)
         {
@@ -69,18 +75,46 @@ std::vector<uint32_t> drawClusterEdges(std::span<const UVTriangle> triangles, st
     return cells;
 }
 
-std::vector<uint32_t> sampleColours(std::span<const LumelSample> samples)
+uint32_t edgeColour(uint8_t draws)
 {
-    std::vector<uint32_t> cells(samples.size());
-    for (size_t i = 0; i < samples.size(); ++i)
-    {
-        const int32_t n = samples[i].triangle;
-        uint32_t f0 = n & 1, f1 = (n >> 1) & 1, f2 = (n >> 2) & 1;
-        if (f0 == 0 && f1 == 0 && f2 == 0)
-            f0 = f1 = f2 = 1;
-        // 32-bit wrap-around arithmetic, no masking of the channels.
-        const uint32_t shade = static_cast<uint32_t>(n) + 40u;
-        cells[i] = ((f0 * shade) << 16) | ((f1 * shade) << 8) | (f2 * shade);
-    }
-    return cells;
+    return draws == 0 ? 0 : draws == 1 ? 0xFF0000 : 0xFFFFFF;
+}
+
+uint32_t sampleColour(int32_t triangle)
+{
+    const int32_t n = triangle;
+    uint32_t f0 = n & 1, f1 = (n >> 1) & 1, f2 = (n >> 2) & 1;
+    if (f0 == 0 && f1 == 0 && f2 == 0)
+        f0 = f1 = f2 = 1;
+    // 32-bit wrap-around arithmetic, no masking of the channels.
+    const uint32_t shade = static_cast<uint32_t>(n) + 40u;
+    return ((f0 * shade) << 16) | ((f1 * shade) << 8) | (f2 * shade);
+}
+
+bool writeEdgeImage(const std::string& path, uint32_t width, uint32_t height, std::span<const uint8_t> draws,
+                    std::string& error)
+{
+    if (!holdsEveryCell(draws.size(), width, height, error))
+        return false;
+    return writeTga32(
+        path, width, height,
+        [&](size_t first, std::span<uint32_t> cells) {
+            for (size_t i = 0; i < cells.size(); ++i)
+                cells[i] = edgeColour(draws[first + i]);
+        },
+        error);
+}
+
+bool writeSampleImage(const std::string& path, uint32_t width, uint32_t height, std::span<const LumelSample> samples,
+                      std::string& error)
+{
+    if (!holdsEveryCell(samples.size(), width, height, error))
+        return false;
+    return writeTga32(
+        path, width, height,
+        [&](size_t first, std::span<uint32_t> cells) {
+            for (size_t i = 0; i < cells.size(); ++i)
+                cells[i] = sampleColour(samples[first + i].triangle);
+        },
+        error);
 }

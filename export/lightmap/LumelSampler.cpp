@@ -61,14 +61,15 @@ private:
 class ClusterSampler
 {
 public:
+    // Only the cluster's rows i in [firstRow, endRow) are sampled.
     ClusterSampler(const UVCluster& cluster, std::span<const UVTriangle> triangles, uint32_t mapWidth,
-                   std::vector<LumelSample>& samples, std::vector<uint8_t>& done)
+                   LargeBuffer<LumelSample>& samples, std::vector<uint8_t>& done, uint32_t firstRow, uint32_t endRow)
         : m_cluster(cluster), m_triangles(triangles), m_mapWidth(mapWidth), m_samples(samples), m_done(done),
-          m_axis0(planeAxis0(cluster.axis)), m_axis1(planeAxis1(cluster.axis)),
+          m_firstRow(firstRow), m_endRow(endRow), m_axis0(planeAxis0(cluster.axis)), m_axis1(planeAxis1(cluster.axis)),
           m_u(cluster.boundsMin[m_axis0], cluster.boundsMax[m_axis0], cluster.width),
           m_v(cluster.boundsMin[m_axis1], cluster.boundsMax[m_axis1], cluster.height)
     {
-        m_done.assign(static_cast<size_t>(cluster.width) * cluster.height, 0);
+        m_done.assign(static_cast<size_t>(cluster.width) * (endRow - firstRow), 0);
         const double magnitude =
             std::max({std::fabs(double(cluster.boundsMin[m_axis0])), std::fabs(double(cluster.boundsMax[m_axis0])),
                       std::fabs(double(cluster.boundsMin[m_axis1])), std::fabs(double(cluster.boundsMax[m_axis1]))});
@@ -246,11 +247,13 @@ private:
             m_u.find(box.u0, box.u1, j0, j1);
             m_v.find(box.v0, box.v1, i0, i1);
         }
+        i0 = std::max(i0, m_firstRow);
+        i1 = std::min(i1, m_endRow);
         const uint32_t w = m_cluster.width;
         for (uint32_t i = i0; i < i1; ++i)
             for (uint32_t j = j0; j < j1; ++j)
             {
-                const size_t local = static_cast<size_t>(i) * w + j;
+                const size_t local = static_cast<size_t>(i - m_firstRow) * w + j;
                 if (!m_done[local])
                     visit(i, j, local);
             }
@@ -264,8 +267,9 @@ private:
     const UVCluster& m_cluster;
     std::span<const UVTriangle> m_triangles;
     uint32_t m_mapWidth;
-    std::vector<LumelSample>& m_samples;
-    std::vector<uint8_t>& m_done;
+    LargeBuffer<LumelSample>& m_samples;
+    std::vector<uint8_t>& m_done; // per texel of the rows sampled
+    uint32_t m_firstRow, m_endRow;
     int m_axis0, m_axis1;
     CentreAxis m_u, m_v;
     double m_slack = 0;
@@ -273,21 +277,39 @@ private:
 } // namespace
 
 uint64_t sampleClusters(std::span<const UVTriangle> triangles, std::span<const UVCluster> clusters,
-                        uint32_t width, uint32_t height, std::vector<LumelSample>& samples)
+                        uint32_t width, uint32_t height, LargeBuffer<LumelSample>& samples, WorkerPool* workers)
 {
     samples.assign(static_cast<size_t>(width) * height, LumelSample());
-    std::vector<uint8_t> done;
-    uint64_t real = 0;
-    for (const UVCluster& cluster : clusters)
-    {
-        // Packing keeps every rectangle inside the lightmap; this only guards odd input.
-        if (cluster.x < 0 || cluster.y < 0 || uint64_t(cluster.x) + cluster.width > width ||
-            uint64_t(cluster.y) + cluster.height > height)
-            continue;
-        ClusterSampler sampler(cluster, triangles, width, samples, done);
-        real += sampler.insidePass();
-        real += sampler.cornerPass();
-        sampler.edgePass();
-    }
-    return real;
+    // Bands of lightmap rows are independent: each texel sees the clusters, passes and
+    // triangles in the same order whichever band it lies in.
+    const size_t bands = workers ? std::min<size_t>(workers->size(), height) : 1;
+    std::vector<uint64_t> real(bands, 0);
+    auto sampleBand = [&](size_t band) {
+        const uint64_t top = uint64_t(height) * band / bands, bottom = uint64_t(height) * (band + 1) / bands;
+        std::vector<uint8_t> done;
+        for (const UVCluster& cluster : clusters)
+        {
+            // Packing keeps every rectangle inside the lightmap; this only guards odd input.
+            if (cluster.x < 0 || cluster.y < 0 || uint64_t(cluster.x) + cluster.width > width ||
+                uint64_t(cluster.y) + cluster.height > height)
+                continue;
+            const uint64_t y = static_cast<uint64_t>(cluster.y);
+            if (y >= bottom || y + cluster.height <= top)
+                continue;
+            const auto firstRow = static_cast<uint32_t>(std::max(y, top) - y);
+            const auto endRow = static_cast<uint32_t>(std::min(y + cluster.height, bottom) - y);
+            ClusterSampler sampler(cluster, triangles, width, samples, done, firstRow, endRow);
+            real[band] += sampler.insidePass();
+            real[band] += sampler.cornerPass();
+            sampler.edgePass();
+        }
+    };
+    if (bands > 1)
+        workers->run(bands, sampleBand);
+    else
+        sampleBand(0);
+    uint64_t total = 0;
+    for (uint64_t count : real)
+        total += count;
+    return total;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/lightmap/UVTypes.h"
+#include "foundation/WorkerPool.h"
 
 #include <cstdint>
 #include <span>
@@ -14,6 +15,8 @@
 // square (bottom, left, right, top) gives the point where it crosses; else the texel
 // keeps what it had. Each pass visits only texels near each triangle, corner or edge,
 // with margins that cover float rounding, so the result equals testing every texel
-// against every triangle. Returns the number of inside and corner samples.
+// against every triangle. Returns the number of inside and corner samples. With workers,
+// bands of rows are sampled side by side, with the same result.
 uint64_t sampleClusters(std::span<const UVTriangle> triangles, std::span<const UVCluster> clusters,
-                        uint32_t width, uint32_t height, std::vector<LumelSample>& samples);
+                        uint32_t width, uint32_t height, LargeBuffer<LumelSample>& samples,
+                        WorkerPool* workers = nullptr);

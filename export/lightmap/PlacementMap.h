@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/lightmap/TriangleRaster.h"
+#include "foundation/LargeBuffer.h"
 
 #include <cstdint>
 #include <span>
@@ -32,7 +33,7 @@ public:
     void fill(const CellSpan& span, int32_t value);
 
     uint64_t freeCount() const;
-    std::vector<int32_t>& cells() { return m_cells; }
+    LargeBuffer<int32_t>& cells() { return m_cells; }
 
 private:
     // First top-left cell, as row * width + column, before which no window of the size fits.
@@ -53,7 +54,7 @@ private:
     uint32_t m_width;
     uint32_t m_height;
     size_t m_words; // 64-bit words per row
-    std::vector<int32_t> m_cells;
+    LargeBuffer<int32_t> m_cells;
     std::vector<uint64_t> m_bits;       // taken cells, row by row
     std::vector<uint64_t> m_band;       // scratch: union of a band of rows
     std::vector<uint64_t> m_trial;      // scratch: m_band with more rows

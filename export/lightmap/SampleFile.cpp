@@ -1,32 +1,74 @@
 #include "export/lightmap/SampleFile.h"
 
-#include "foundation/OutStream.h"
+#include "foundation/FileCommit.h"
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
+
+namespace
+{
+// Samples and triangles go out in pieces of about this many bytes.
+constexpr size_t pieceBytes = size_t(1) << 20;
+
+std::span<const uint8_t> sampleBytes(std::span<const LumelSample> samples)
+{
+    return {reinterpret_cast<const uint8_t*>(samples.data()), samples.size_bytes()};
+}
+} // namespace
 
 uint64_t sampleFileSize(uint32_t width, uint32_t height, size_t triangleCount)
 {
     return 12 + uint64_t(width) * height * sizeof(LumelSample) + 4 + uint64_t(triangleCount) * 72;
 }
 
-std::vector<uint8_t> encodeSampleFile(uint32_t width, uint32_t height, std::span<const LumelSample> samples,
-                                      std::span<const UVTriangle> triangles)
+bool writeSampleFile(const std::string& path, uint32_t width, uint32_t height, std::span<const LumelSample> samples,
+                     std::span<const UVTriangle> triangles, std::string& error)
 {
-    assert(samples.size() == static_cast<size_t>(width) * height);
-    VectorOutBuffer buffer;
-    buffer.bytes().reserve(sampleFileSize(width, height, triangles.size()));
-    OutStream out(&buffer);
-    out.write("SMP2", 4);
-    out << width << height;
-    out.write(samples.data(), samples.size_bytes());
-    out << static_cast<uint32_t>(triangles.size());
-    for (const UVTriangle& triangle : triangles)
-    {
-        for (const UVCorner& corner : triangle.corners)
-        {
-            out << corner.position.x << corner.position.y << corner.position.z;
-            out << corner.normal.x << corner.normal.y << corner.normal.z;
-        }
-    }
-    return std::move(buffer.bytes());
+    // Every value goes out as it lies in memory, which is the file's layout.
+    static_assert(std::endian::native == std::endian::little);
+    const size_t count = static_cast<size_t>(width) * height;
+    assert(samples.empty() || samples.size() == count);
+    return writeFileReplacing(
+        path,
+        [&](const ByteSink& sink) {
+            std::vector<uint8_t> piece;
+            auto append = [&](const void* value, size_t size) {
+                const auto* bytes = static_cast<const uint8_t*>(value);
+                piece.insert(piece.end(), bytes, bytes + size);
+            };
+            append("SMP2", 4);
+            append(&width, 4);
+            append(&height, 4);
+            sink(piece);
+            if (samples.empty())
+            {
+                const std::vector<LumelSample> empty(std::min(count, pieceBytes / sizeof(LumelSample)));
+                for (size_t done = 0; done < count; done += empty.size())
+                    sink(sampleBytes(std::span(empty.data(), std::min(empty.size(), count - done))));
+            }
+            else
+            {
+                sink(sampleBytes(samples));
+            }
+            piece.clear();
+            const auto triangleCount = static_cast<uint32_t>(triangles.size());
+            append(&triangleCount, 4);
+            for (const UVTriangle& triangle : triangles)
+            {
+                for (const UVCorner& corner : triangle.corners)
+                {
+                    for (float v : {corner.position.x, corner.position.y, corner.position.z, corner.normal.x,
+                                    corner.normal.y, corner.normal.z})
+                        append(&v, 4);
+                }
+                if (piece.size() >= pieceBytes)
+                {
+                    sink(piece);
+                    piece.clear();
+                }
+            }
+            sink(piece);
+        },
+        error);
 }

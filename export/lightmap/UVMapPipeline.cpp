@@ -8,7 +8,7 @@
 
 #include <cassert>
 
-bool runUVMapping(std::span<UVTriangle> triangles, UVMapping& mapping, UVMapEvents& events)
+bool runUVMapping(std::span<UVTriangle> triangles, UVMapping& mapping, UVMapEvents& events, WorkerPool* workers)
 {
     assert(mapping.width > 0 && mapping.height > 0);
     for (UVTriangle& triangle : triangles)
@@ -20,7 +20,7 @@ bool runUVMapping(std::span<UVTriangle> triangles, UVMapping& mapping, UVMapEven
     mapping.weldedPositions.clear();
     mapping.clusters.clear();
     mapping.occupancy.clear();
-    mapping.edgeImage.clear();
+    mapping.edgeDraws.clear();
     mapping.samples.clear();
     mapping.realSamples = 0;
 
@@ -31,8 +31,8 @@ bool runUVMapping(std::span<UVTriangle> triangles, UVMapping& mapping, UVMapEven
     computeLocalCoordinates(triangles, mapping.clusters, events);
     if (!packClusters(triangles, mapping, events))
         return false;
-    mapping.edgeImage = drawClusterEdges(triangles, mapping.clusters, mapping.width, mapping.height);
-    mapping.realSamples = sampleClusters(triangles, mapping.clusters, mapping.width, mapping.height, mapping.samples);
+    mapping.edgeDraws = drawClusterEdges(triangles, mapping.clusters, mapping.width, mapping.height);
+    mapping.realSamples = sampleClusters(triangles, mapping.clusters, mapping.width, mapping.height, mapping.samples, workers);
     events.samplesDone(mapping.samples.size(), mapping.realSamples);
     return true;
 }

@@ -4,11 +4,9 @@
 #include "export/lightmap/LightmapImages.h"
 #include "export/lightmap/LightmapMath.h"
 #include "export/lightmap/SampleFile.h"
-#include "export/lightmap/TgaImage.h"
 #include "export/lightmap/UVMapEvents.h"
 #include "export/lightmap/UVMapPipeline.h"
 #include "foundation/Console.h"
-#include "foundation/FileCommit.h"
 #include "foundation/FormatString.h"
 #include "foundation/Log.h"
 
@@ -105,11 +103,9 @@ public:
 
 // Debug images are a help, not a product: one that cannot be written is reported and
 // the mapping goes on.
-void writeDebugImage(const std::string& name, uint32_t width, uint32_t height, const std::vector<uint32_t>& cells)
+void reportDebugImage(const std::string& name, bool written, const std::string& error)
 {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!encodeTga32(width, height, cells, bytes, error) || !writeFileReplacing(name, bytes, error))
+    if (!written)
     {
         COOK_LOG_WARNING << ("debug image " + name + " not written: " + error);
     }
@@ -149,12 +145,12 @@ void UVMapper::addTriangle(const Vector3& p0, const Vector3& p1, const Vector3& 
     m_triangles.push_back(triangle);
 }
 
-bool UVMapper::map()
+bool UVMapper::map(WorkerPool* workers)
 {
     ConsoleEvents events;
     m_mapped = true;
     const uint32_t askedWidth = m_mapping.width, askedHeight = m_mapping.height;
-    if (!runUVMapping(m_triangles, m_mapping, events))
+    if (!runUVMapping(m_triangles, m_mapping, events, workers))
         return false;
     if (m_mapping.width != askedWidth || m_mapping.height != askedHeight)
     {
@@ -165,24 +161,23 @@ bool UVMapper::map()
                              std::to_string(m_mapping.height) + " texels to hold every triangle; its sample file " +
                              "takes " + std::to_string(bytes) + " bytes (" + std::to_string(bytes >> 20) + " MiB)");
     }
-    writeDebugImage("uvs.tga", m_mapping.width, m_mapping.height, m_mapping.edgeImage);
-    writeDebugImage("samples.tga", m_mapping.width, m_mapping.height, sampleColours(m_mapping.samples));
+    std::string error;
+    reportDebugImage("uvs.tga", writeEdgeImage("uvs.tga", m_mapping.width, m_mapping.height, m_mapping.edgeDraws, error),
+                     error);
+    reportDebugImage("samples.tga",
+                     writeSampleImage("samples.tga", m_mapping.width, m_mapping.height, m_mapping.samples, error),
+                     error);
     return true;
 }
 
 bool UVMapper::saveSamples(const std::string& path) const
 {
-    std::vector<LumelSample> empty;
-    const std::vector<LumelSample>* samples = &m_mapping.samples;
     // Before mapping (or after a failed one) every texel is an empty sample.
-    if (samples->size() != static_cast<size_t>(m_mapping.width) * m_mapping.height)
-    {
-        empty.assign(static_cast<size_t>(m_mapping.width) * m_mapping.height, LumelSample());
-        samples = &empty;
-    }
-    const std::vector<uint8_t> bytes = encodeSampleFile(m_mapping.width, m_mapping.height, *samples, m_triangles);
+    std::span<const LumelSample> samples = m_mapping.samples;
+    if (samples.size() != static_cast<size_t>(m_mapping.width) * m_mapping.height)
+        samples = {};
     std::string error;
-    if (!writeFileReplacing(path, bytes, error))
+    if (!writeSampleFile(path, m_mapping.width, m_mapping.height, samples, m_triangles, error))
     {
         COOK_LOG_ERROR << ("sample file " + path + " not written: " + error);
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/lightmap/UVTypes.h"
+#include "foundation/WorkerPool.h"
 
 #include <cstdint>
 #include <string>
@@ -28,8 +29,9 @@ public:
     bool isMapped() const { return m_mapped; }
 
     // Maps the triangles. False only when they would need a lightmap larger than
-    // 8192 x 8192 texels (then nothing is usable and no debug image is written).
-    bool map();
+    // 8192 x 8192 texels (then nothing is usable and no debug image is written). Workers,
+    // when given, share the work; the result is the same.
+    bool map(WorkerPool* workers = nullptr);
 
     size_t getTriangleCount() const { return m_triangles.size(); }
     const UVTriangle& getTriangle(size_t index) const { return m_triangles[index]; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/LargeBuffer.h"
 #include "foundation/math/Vector2.h"
 #include "foundation/math/Vector3.h"
 
@@ -60,8 +61,8 @@ struct UVMapping
     float lumelsPerMeter = 0;
     std::vector<Vector3> weldedPositions;
     std::vector<UVCluster> clusters;   // in packing order
-    std::vector<int32_t> occupancy;    // packing order index per texel, -1 free
-    std::vector<uint32_t> edgeImage;   // cells of the "uvs.tga" debug image
-    std::vector<LumelSample> samples;  // one per texel, row-major
+    LargeBuffer<int32_t> occupancy;    // packing order index per texel, -1 free
+    LargeBuffer<uint8_t> edgeDraws;    // draws per cell of the "uvs.tga" debug image
+    LargeBuffer<LumelSample> samples;  // one per texel, row-major
     uint64_t realSamples = 0;          // samples found by the inside or corner test
 };

@@ -13,6 +13,17 @@
 #include "foundation/Log.h"
 #include "foundation/StringUtil.h"
 
+namespace
+{
+// Both cores map a lightmap; the threads are started once and kept for every LOD of every
+// export the process runs.
+WorkerPool& lightmapWorkers()
+{
+    static WorkerPool workers;
+    return workers;
+}
+} // namespace
+
 std::string lightmapSamplePath(const std::string& scenePath, int geom, int lod)
 {
     const std::string suffix = geom == 0 && lod == 0 ? "" : formatString("_%d%d", geom, lod);
@@ -38,7 +49,7 @@ bool StaticMeshDataExporter::createLightmap(MaterialTable& table, int lod, int g
                                static_cast<int32_t>(first), static_cast<int32_t>(m));
         }
     }
-    if (!mapper.map())
+    if (!mapper.map(&lightmapWorkers()))
         return failExport(formatString("Lightmap UVs of lod%d of geom%d not created: its triangles need a larger "
                                        "lightmap than the largest there is",
                                        lod, geom));

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 using testsupport::TempDir;
 
@@ -29,14 +31,46 @@ std::string identify(const std::string& path)
 
 TEST(TgaImage, HeaderAndLittleEndianCells)
 {
-    std::vector<uint8_t> bytes;
+    TempDir dir(true);
+    const uint32_t cells[2] = {0xFF0000, 0x01020304};
     std::string error;
-    ASSERT_TRUE(encodeTga32(2, 1, std::vector<uint32_t>{0xFF0000, 0x01020304}, bytes, error));
+    ASSERT_TRUE(writeTga32(
+        "image.tga", 2, 1, [&](size_t first, std::span<uint32_t> out) { std::copy_n(cells + first, out.size(), out.data()); },
+        error))
+        << error;
     const std::vector<uint8_t> expected = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0x28,
                                            0x00, 0x00, 0xFF, 0x00, 0x04, 0x03, 0x02, 0x01};
-    EXPECT_EQ(bytes, expected);
-    EXPECT_FALSE(encodeTga32(70000, 1, std::vector<uint32_t>(70000), bytes, error));
+    EXPECT_EQ(testsupport::readFileBytes("image.tga"), expected);
+    EXPECT_FALSE(writeTga32("wide.tga", 70000, 1, [](size_t, std::span<uint32_t>) {}, error));
     EXPECT_NE(error.find("70000x1"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("wide.tga"));
+}
+
+// An image larger than one piece of cells: every cell asked for once, in order.
+TEST(TgaImage, LargeImagesAreWrittenPieceByPiece)
+{
+    TempDir dir(true);
+    const uint32_t side = 300;
+    std::string error;
+    size_t next = 0;
+    ASSERT_TRUE(writeTga32(
+        "large.tga", side, side,
+        [&](size_t first, std::span<uint32_t> out) {
+            EXPECT_EQ(first, next);
+            for (size_t i = 0; i < out.size(); ++i)
+                out[i] = static_cast<uint32_t>(first + i);
+            next = first + out.size();
+        },
+        error))
+        << error;
+    EXPECT_EQ(next, size_t(side) * side);
+    const std::vector<uint8_t> bytes = testsupport::readFileBytes("large.tga");
+    ASSERT_EQ(bytes.size(), 18 + 4 * size_t(side) * side);
+    for (size_t cell : {size_t(0), size_t(65535), size_t(65536), size_t(side) * side - 1})
+    {
+        EXPECT_EQ(bytes[18 + 4 * cell], static_cast<uint8_t>(cell)) << cell;
+        EXPECT_EQ(bytes[18 + 4 * cell + 1], static_cast<uint8_t>(cell >> 8)) << cell;
+    }
 }
 
 // Corners on cells (1, 1), (4, 1), (1, 3): edges step along their longer axis and stop
@@ -55,8 +89,11 @@ TEST(LightmapImages, EdgesAreDrawnCellByCell)
         c.uv = Vector2(6 / size, 6 / size);
     UVCluster pointCluster;
     pointCluster.triangles = {1};
-    const std::vector<uint32_t> cells =
+    const LargeBuffer<uint8_t> draws =
         drawClusterEdges(std::vector<UVTriangle>{triangle, point}, std::vector<UVCluster>{cluster, pointCluster}, 8, 8);
+    std::vector<uint32_t> cells;
+    for (uint8_t d : draws)
+        cells.push_back(edgeColour(d));
     std::vector<uint32_t> expected(64, 0);
     auto at = [&](int x, int y) -> uint32_t& { return expected[size_t(y) * 8 + size_t(x)]; };
     at(1, 1) = 0xFF0000; // edge 0: (1,1) (2,1) (3,1)
@@ -87,9 +124,7 @@ TEST(LightmapImages, SampleColoursFollowTheTriangleIndexBits)
     };
     for (const Case& c : cases)
     {
-        LumelSample sample;
-        sample.triangle = c.triangle;
-        EXPECT_EQ(sampleColours(std::vector<LumelSample>{sample})[0], c.colour) << c.triangle;
+        EXPECT_EQ(sampleColour(c.triangle), c.colour) << c.triangle;
     }
 }
 

@@ -106,7 +106,7 @@ TEST(PlacementMap, FindsTheFirstFreeWindowInRowMajorOrder)
                     naive.fill(span, value);
                 }
             }
-            ASSERT_EQ(map.cells(), naive.cells());
+            ASSERT_EQ(std::vector<int32_t>(map.cells().begin(), map.cells().end()), naive.cells());
             ASSERT_EQ(map.freeCount(), uint64_t(std::count(naive.cells().begin(), naive.cells().end(), -1)));
         }
     }

@@ -155,7 +155,7 @@ void cluster(std::vector<UVTriangle>& triangles, std::vector<UVCluster>& cluster
 
 } // namespace
 
-void referenceRasterize(const std::array<Vector2, 3>& uv, uint32_t W, uint32_t H, std::vector<int32_t>& cells,
+void referenceRasterize(const std::array<Vector2, 3>& uv, uint32_t W, uint32_t H, std::span<int32_t> cells,
                         int32_t value, std::vector<std::string>& events)
 {
     std::array<Vector2, 3> c = uv;
@@ -218,7 +218,7 @@ void referenceRasterize(const std::array<Vector2, 3>& uv, uint32_t W, uint32_t H
 namespace
 {
 bool place(std::vector<UVTriangle>& triangles, std::vector<UVCluster>& clusters, uint32_t W, uint32_t H,
-           std::vector<int32_t>& cells, std::vector<std::string>& events)
+           LargeBuffer<int32_t>& cells, std::vector<std::string>& events)
 {
     events.push_back("mapping");
     for (size_t i = 0; i < clusters.size(); ++i)

@@ -3,6 +3,7 @@
 #include "export/lightmap/UVTypes.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,5 @@ bool referenceUVMapping(std::vector<UVTriangle>& triangles, UVMapping& mapping, 
 
 // The rasteriser's written walk, t advanced step by step; marks `value` into a
 // width x height cell array, clipped to it, and reports "fel1"/"fel2" once per triangle.
-void referenceRasterize(const std::array<Vector2, 3>& uv, uint32_t width, uint32_t height, std::vector<int32_t>& cells,
+void referenceRasterize(const std::array<Vector2, 3>& uv, uint32_t width, uint32_t height, std::span<int32_t> cells,
                         int32_t value, std::vector<std::string>& events);

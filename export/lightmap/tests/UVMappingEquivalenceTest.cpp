@@ -84,7 +84,7 @@ void expectSameClusters(const std::vector<UVCluster>& fast, const std::vector<UV
     }
 }
 
-void expectSameSamples(const std::vector<LumelSample>& fast, const std::vector<LumelSample>& slow)
+void expectSameSamples(const LargeBuffer<LumelSample>& fast, const LargeBuffer<LumelSample>& slow)
 {
     ASSERT_EQ(fast.size(), slow.size());
     for (size_t i = 0; i < fast.size(); ++i)
@@ -93,6 +93,7 @@ void expectSameSamples(const std::vector<LumelSample>& fast, const std::vector<L
 }
 
 // Maps one random mesh both ways; returns the reference's reports for coverage checks.
+// Odd seeds map with three workers, whose bands of rows must not change a sample.
 std::vector<std::string> expectSameMapping(uint32_t seed, float scale, uint32_t size)
 {
     SCOPED_TRACE("seed " + std::to_string(seed) + " scale " + hex(scale) + " size " + std::to_string(size));
@@ -102,7 +103,8 @@ std::vector<std::string> expectSameMapping(uint32_t seed, float scale, uint32_t 
     fast.width = fast.height = slow.width = slow.height = size;
     RecordingEvents events;
     std::vector<std::string> reference;
-    const bool fastDone = runUVMapping(fastTriangles, fast, events);
+    WorkerPool workers(3);
+    const bool fastDone = runUVMapping(fastTriangles, fast, events, seed % 2 ? &workers : nullptr);
     const bool slowDone = referenceUVMapping(slowTriangles, slow, reference);
     EXPECT_EQ(fastDone, slowDone);
     EXPECT_EQ(events.lines, reference);
