@@ -1,13 +1,16 @@
 #include "export/animation/SkeletonFile.h"
 
 #include "export/animation/BoneKeyTrack.h"
+#include "foundation/InStream.h"
 #include "foundation/OutStream.h"
 #include "scene/KeyTrack.h"
 #include "scene/SceneNode.h"
 
 namespace
 {
-constexpr uint16_t kNoParent = 0xFFFF;
+constexpr uint16_t kNoParent = kSkeletonNoParent;
+// Length word, the shortest name (its zero byte alone), parent, rotation and position.
+constexpr uint64_t kSmallestBoneSize = 2 + 1 + 2 + 16 + 12;
 } // namespace
 
 bool encodeSkeletonFile(std::span<const SkeletonBone> bones, std::vector<uint8_t>& bytes, std::string& error)
@@ -50,5 +53,67 @@ bool encodeSkeletonFile(std::span<const SkeletonBone> bones, std::vector<uint8_t
         out << position.x << position.y << position.z;
     }
     bytes = std::move(buffer.bytes());
+    return true;
+}
+
+bool readSkeletonFile(std::span<const uint8_t> bytes, std::vector<SkeletonFileBone>& out, std::string& error)
+{
+    MemoryInBuffer buffer(bytes);
+    InStream in(&buffer);
+    uint32_t version = 0;
+    uint32_t count = 0;
+    if (!in.readValue(version) || !in.readValue(count))
+    {
+        error = "file ends within the header";
+        return false;
+    }
+    if (version != kSkeletonFileVersion)
+    {
+        error = "version " + std::to_string(version) + " (expected " + std::to_string(kSkeletonFileVersion) + ")";
+        return false;
+    }
+    if (uint64_t(count) * kSmallestBoneSize > in.remaining())
+    {
+        error = "bone count " + std::to_string(count) + " runs past the end of the file";
+        return false;
+    }
+    out.assign(count, SkeletonFileBone());
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        SkeletonFileBone& bone = out[i];
+        const std::string where = "bone " + std::to_string(i) + ": ";
+        uint16_t length = 0;
+        if (!in.readValue(length) || length == 0 || length > in.remaining())
+        {
+            error = where + "name length " + std::to_string(length) + " does not fit the file";
+            return false;
+        }
+        bone.name.resize(length);
+        in.read(bone.name.data(), length);
+        if (bone.name.back() != '\0')
+        {
+            error = where + "name does not end in a zero byte";
+            return false;
+        }
+        bone.name.pop_back();
+        Quaternion& r = bone.rotation;
+        Vector3& p = bone.position;
+        if (!in.readValue(bone.parent) || !in.readValue(r.x) || !in.readValue(r.y) || !in.readValue(r.z) ||
+            !in.readValue(r.w) || !in.readValue(p.x) || !in.readValue(p.y) || !in.readValue(p.z))
+        {
+            error = where + "file ends within the record";
+            return false;
+        }
+        if (bone.parent != kNoParent && bone.parent >= i)
+        {
+            error = where + "parent " + std::to_string(bone.parent) + " is not an earlier bone";
+            return false;
+        }
+    }
+    if (in.remaining() != 0)
+    {
+        error = std::to_string(in.remaining()) + " bytes follow the last bone";
+        return false;
+    }
     return true;
 }

@@ -5,14 +5,14 @@
 // geom, the collision record of its nonvis node in that slot, or a single u32 0 when the
 // geom has none there.
 
+#include "export/collision/CollisionMeshFile.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 class OutStream;
 class SceneNode;
-
-constexpr uint32_t kCollisionFileVersion = 10;
 
 // For each geom, one entry per non-locator part of LOD 0: the part's nonvis node when it
 // holds a collision node, else null.

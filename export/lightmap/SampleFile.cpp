@@ -1,6 +1,8 @@
 #include "export/lightmap/SampleFile.h"
 
 #include "foundation/FileCommit.h"
+#include "foundation/InStream.h"
+#include "foundation/OutStream.h"
 
 #include <algorithm>
 #include <bit>
@@ -71,4 +73,43 @@ bool writeSampleFile(const std::string& path, uint32_t width, uint32_t height, s
             sink(piece);
         },
         error);
+}
+
+bool readSampleFile(std::span<const uint8_t> bytes, SampleFileContents& out, std::string& error)
+{
+    MemoryInBuffer buffer(bytes);
+    InStream in(&buffer);
+    char tag[4] = {};
+    if (!in.read(tag, 4) || std::string(tag, 4) != "SMP2")
+    {
+        error = "the file does not start with SMP2";
+        return false;
+    }
+    if (!in.readValue(out.width) || !in.readValue(out.height))
+    {
+        error = "file ends within the header";
+        return false;
+    }
+    const uint64_t sampleCount = uint64_t(out.width) * out.height;
+    if (sampleCount * sizeof(LumelSample) + 4 > in.remaining())
+    {
+        error = "samples of " + std::to_string(out.width) + "x" + std::to_string(out.height) +
+                " run past the end of the file";
+        return false;
+    }
+    out.samples.resize(sampleCount);
+    in.read(out.samples.data(), sampleCount * sizeof(LumelSample));
+    uint32_t triangleCount = 0;
+    in.readValue(triangleCount);
+    if (uint64_t(triangleCount) * 72 != in.remaining())
+    {
+        error = "triangle count " + std::to_string(triangleCount) + " does not match the " +
+                std::to_string(in.remaining()) + " bytes left";
+        return false;
+    }
+    out.triangles.resize(triangleCount);
+    for (std::array<SampleFileContents::Corner, 3>& triangle : out.triangles)
+        for (SampleFileContents::Corner& corner : triangle)
+            in.read(&corner, sizeof(corner));
+    return true;
 }

@@ -2,9 +2,11 @@
 
 #include "export/lightmap/UVTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 // Writes a ".samp" lightmap sample file, replacing the file once it is complete: "SMP2",
 // width and height (uint32), the width * height samples (28 bytes each: position,
@@ -17,3 +19,24 @@ bool writeSampleFile(const std::string& path, uint32_t width, uint32_t height, s
 
 // The size in bytes of that file.
 uint64_t sampleFileSize(uint32_t width, uint32_t height, size_t triangleCount);
+
+// A sample file as stored: the samples row by row and each triangle's corners.
+struct SampleFileContents
+{
+    struct Corner
+    {
+        Vector3 position;
+        Vector3 normal;
+    };
+    static_assert(sizeof(Corner) == 24);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<LumelSample> samples;                // width * height
+    std::vector<std::array<Corner, 3>> triangles;
+};
+
+// Decodes a whole file, checking the tag and every count against the bytes left. Samples
+// may name triangles the file does not hold (-1 is the usual "none"); readers of the
+// triangle index check it. On failure out is unspecified and error says which field was
+// wrong (the caller adds the file's name).
+bool readSampleFile(std::span<const uint8_t> bytes, SampleFileContents& out, std::string& error);

@@ -1,3 +1,4 @@
+#include "export/lightmap/SampleFile.h"
 #include "export/lightmap/UVMapper.h"
 #include "foundation/testing/TestSupport.h"
 
@@ -113,4 +114,35 @@ TEST(SampleFile, WriteFailureIsReportedAndReplacementIsWhole)
     ASSERT_TRUE(mapper.saveSamples("mesh.samp"));
     EXPECT_EQ(testsupport::readFileBytes("mesh.samp").size(), 12 + 28u * 256 + 4);
     EXPECT_FALSE(std::filesystem::exists("mesh.samp.tmp"));
+}
+
+TEST(SampleFile, ReadsWhatTheWriterWroteAndRejectsEveryTruncatedPrefix)
+{
+    std::vector<LumelSample> samples(6);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = {Vector3(float(i), 1, 2), Vector3(0, 1, 0), int32_t(i % 3) - 1};
+    std::vector<UVTriangle> triangles(2);
+    triangles[1].corners[2].position = Vector3(4, 5, 6);
+    triangles[1].corners[2].normal = Vector3(0, 0, -1);
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(writeSampleFile(dir.file("a.samp"), 3, 2, samples, triangles, error)) << error;
+    const std::vector<uint8_t> bytes = testsupport::readFileBytes(dir.file("a.samp"));
+
+    SampleFileContents file;
+    ASSERT_TRUE(readSampleFile(bytes, file, error)) << error;
+    EXPECT_EQ(file.width, 3u);
+    EXPECT_EQ(file.height, 2u);
+    ASSERT_EQ(file.samples.size(), 6u);
+    EXPECT_EQ(std::memcmp(file.samples.data(), samples.data(), samples.size() * sizeof(LumelSample)), 0);
+    ASSERT_EQ(file.triangles.size(), 2u);
+    EXPECT_EQ(file.triangles[1][2].position, Vector3(4, 5, 6));
+    EXPECT_EQ(file.triangles[1][2].normal, Vector3(0, 0, -1));
+
+    for (size_t size = 0; size < bytes.size(); ++size)
+        EXPECT_FALSE(readSampleFile(std::span(bytes).first(size), file, error)) << size;
+    std::vector<uint8_t> huge = bytes;
+    huge[4] = 0xFF, huge[5] = 0xFF, huge[6] = 0xFF, huge[7] = 0xFF;
+    EXPECT_FALSE(readSampleFile(huge, file, error));
+    EXPECT_EQ(error, "samples of 4294967295x2 run past the end of the file");
 }
