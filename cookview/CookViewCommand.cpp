@@ -40,6 +40,7 @@ const char* cookViewUsage()
 {
     return "usage: cookview FILE -o OUT.png [--geom G] [--lod L] [--size N] [--view front|side|top|iso] [--leaves]\n"
            "       cookview FILE --gltf OUT.glb [--skeleton FILE.ske] [--geom G] [--lod L]\n"
+           "       cookview FILE --info\n"
            "\n"
            "Shows a cooked game file: a mesh (.staticmesh, .bundledmesh, .skinnedmesh; every LOD of\n"
            "the geom side by side with its triangle count unless --lod), a collision mesh\n"
@@ -50,6 +51,8 @@ const char* cookViewUsage()
            "materials naming their textures; skinned meshes with their skin (joints named from\n"
            "--skeleton); an animation (.kaf, needs --skeleton); a collision mesh as a mesh per\n"
            "collision material.\n"
+           "--info prints what the file holds as one JSON object: triangles and materials per LOD,\n"
+           "collision faces, bones, frames, image sizes.\n"
            "\n"
            "exit status: 0 done, 1 unreadable or malformed input or an output not written,\n"
            "2 wrong command line\n";
@@ -104,6 +107,8 @@ bool parseCookViewArguments(const std::vector<std::string>& arguments, CookViewO
         }
         else if (argument == "--leaves")
             options.leaves = true;
+        else if (argument == "--info")
+            options.info = true;
         else if (argument.size() > 1 && argument[0] == '-')
             return fail(error, "unknown option " + argument);
         else if (options.input.empty())
@@ -113,8 +118,8 @@ bool parseCookViewArguments(const std::vector<std::string>& arguments, CookViewO
     }
     if (options.input.empty())
         return fail(error, "no input file");
-    if (options.png.empty() == options.gltf.empty())
-        return fail(error, "give either -o OUT.png or --gltf OUT.glb");
+    if (int(!options.png.empty()) + int(!options.gltf.empty()) + int(options.info) != 1)
+        return fail(error, "give one of -o OUT.png, --gltf OUT.glb and --info");
     return true;
 }
 
@@ -139,7 +144,9 @@ int runCookView(const std::vector<std::string>& arguments, std::ostream& output,
         errors << "cookview: " << options.input << ": not a file kind cookview reads (see --help)\n";
         return kExitBadCommand;
     }
-    const int status = options.png.empty() ? exportGameFile(kind, options, error) : previewGameFile(kind, options, error);
+    const int status = options.info            ? describeGameFile(kind, options, output, error)
+                       : options.png.empty() ? exportGameFile(kind, options, error)
+                                             : previewGameFile(kind, options, error);
     if (status != kExitOk)
         errors << "cookview: " << error << "\n";
     return status;

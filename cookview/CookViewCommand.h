@@ -13,6 +13,7 @@ struct CookViewOptions
     std::string input;
     std::string png;       // -o: the preview to write
     std::string gltf;      // --gltf: the glTF binary to write
+    bool info = false;     // --info: print what the file holds as JSON
     std::string skeleton;  // --skeleton: the skeleton of a skinned mesh or an animation
     std::optional<size_t> geom;  // none: geom 0 in pictures, every geom in glTF
     std::optional<size_t> lod;  // none: every LOD

@@ -7,6 +7,7 @@
 #include "export/animation/SkeletonFile.h"
 #include "export/collision/CollisionMeshFile.h"
 
+#include <iosfwd>
 #include <string>
 
 enum class GameFileKind
@@ -33,3 +34,6 @@ int previewGameFile(GameFileKind kind, const CookViewOptions& options, std::stri
 
 // Writes the glTF binary of options.input, likewise.
 int exportGameFile(GameFileKind kind, const CookViewOptions& options, std::string& error);
+
+// Prints what the file holds as one line of JSON to output, likewise.
+int describeGameFile(GameFileKind kind, const CookViewOptions& options, std::ostream& output, std::string& error);

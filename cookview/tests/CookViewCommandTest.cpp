@@ -17,8 +17,8 @@ TEST(CookViewCommand, HelpAndWrongCommandLines)
     };
     const Case cases[] = {
         {{}, "no input file"},
-        {{"a.staticmesh"}, "give either -o OUT.png or --gltf OUT.glb"},
-        {{"a.staticmesh", "-o", "a.png", "--gltf", "a.glb"}, "give either -o OUT.png or --gltf OUT.glb"},
+        {{"a.staticmesh"}, "give one of -o OUT.png, --gltf OUT.glb and --info"},
+        {{"a.staticmesh", "-o", "a.png", "--gltf", "a.glb"}, "give one of -o OUT.png, --gltf OUT.glb and --info"},
         {{"a.staticmesh", "-o"}, "-o needs a value"},
         {{"a.staticmesh", "-o", "a.png", "--size", "12"}, "--size takes a number from 64 to 8192, not \"12\""},
         {{"a.staticmesh", "-o", "a.png", "--size", "64x"}, "--size takes a number from 64 to 8192, not \"64x\""},
@@ -82,4 +82,28 @@ TEST(CookViewCommand, BadInputsExitWithOneAndLeaveTheOutput)
         testsupport::runProgram("cookview", {cookedSample("crate", "meshes/crate.staticmesh"), "-o", out, "--lod", "2"});
     EXPECT_EQ(lod.exitCode, 2);
     EXPECT_NE(lod.errors.find("LOD 2 does not exist (geom 0 has 2)"), std::string::npos) << lod.errors;
+}
+
+TEST(CookViewCommand, InfoPrintsWhatEachFileHolds)
+{
+    struct Case
+    {
+        std::string file;
+        const char* json;
+    };
+    const Case cases[] = {
+        {cookedSample("crate", "meshes/crate.staticmesh"),
+         R"({"geoms":[{"lods":[{"materials":2,"triangles":24},{"materials":1,"triangles":12}]}],"kind":"staticmesh"})"},
+        {cookedSample("biped", "biped.ske"), R"({"bones":7,"kind":"skeleton"})"},
+        {cookedSample("biped_walk", "biped_walk.kaf"), R"({"bones":7,"frames":16,"kind":"animation"})"},
+    };
+    for (const Case& c : cases)
+    {
+        const testsupport::ProgramResult run = testsupport::runProgram("cookview", {c.file, "--info"});
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.output, std::string(c.json) + "\n");
+    }
+    const testsupport::ProgramResult collision =
+        testsupport::runProgram("cookview", {cookedSample("crate", "meshes/crate.collisionmesh"), "--info"});
+    EXPECT_EQ(collision.output.rfind(R"({"kind":"collisionmesh","meshes":[{"faces":)", 0), 0u) << collision.output;
 }
