@@ -1,10 +1,12 @@
 #include "cookbatch/BatchSummary.h"
 
+#include "cookbatch/ReportPage.h"
 #include "foundation/FileCommit.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace
@@ -26,36 +28,19 @@ const char* stateName(SceneState state)
     return "";
 }
 
-std::string seconds(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.1f s", value);
-    return text;
-}
-
-std::string htmlEscaped(const std::string& text)
-{
-    std::string result;
-    for (const char c : text)
-    {
-        switch (c)
-        {
-        case '&': result += "&amp;"; break;
-        case '<': result += "&lt;"; break;
-        case '>': result += "&gt;"; break;
-        case '"': result += "&quot;"; break;
-        default: result += c;
-        }
-    }
-    return result;
-}
-
 bool writeText(const std::filesystem::path& path, const std::string& text, std::string& error)
 {
     return writeFileReplacing(path.string(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error);
 }
 
 } // namespace
+
+std::string seconds(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.1f s", value);
+    return text;
+}
 
 size_t BatchSummary::count(SceneState state) const
 {
@@ -85,6 +70,8 @@ BatchSummary summarizeBatch(const std::vector<BatchScene>& scenes, const BatchLa
         }
         else
         {
+            if (report.outcome.succeeded())
+                report.lastCook = report.outcome;  // the texts the report keeps
             report.outcome = SceneOutcome();  // an earlier run's: not this run's news
             report.state = isUpToDate(scene, layout.sceneCook) ? SceneState::UpToDate : SceneState::NotRun;
         }
@@ -155,33 +142,15 @@ std::string summaryJson(const BatchSummary& summary, const BatchLayout& layout)
     return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-std::string summaryHtml(const BatchSummary& summary, const BatchLayout& layout)
-{
-    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>cookbatch: " +
-                       htmlEscaped(layout.tree.string()) +
-                       "</title>\n<style>body{font-family:sans-serif}td,th{padding:2px 8px;text-align:left;"
-                       "vertical-align:top}.failed{color:#b00}.cooked{color:#060}</style></head><body>\n";
-    html += "<h1>" + htmlEscaped(layout.tree.string()) + "</h1>\n<p>" + htmlEscaped(summaryHeadline(summary)) + "</p>\n";
-    html += "<table>\n<tr><th>scene</th><th>result</th><th>error texts</th></tr>\n";
-    for (const SceneReport& report : summary.scenes)
-    {
-        html += "<tr class=\"" + std::string(report.state == SceneState::Failed ? "failed" : "cooked") + "\"><td>" +
-                htmlEscaped(report.scene->name) + "</td><td>" + stateName(report.state);
-        if (report.state == SceneState::Failed)
-            html += " (" + htmlEscaped(report.outcome.describeEnd()) + ")";
-        html += "</td><td>";
-        for (const std::string& error : report.outcome.errors)
-            html += htmlEscaped(error) + "<br>";
-        html += "</td></tr>\n";
-    }
-    html += "</table>\n";
-    for (const std::string& problem : summary.problems)
-        html += "<p class=\"failed\">" + htmlEscaped(problem) + "</p>\n";
-    return html + "</body></html>\n";
-}
-
 bool writeSummaryReports(const BatchSummary& summary, const BatchLayout& layout, std::string& error)
 {
+    for (const SceneReport& report : summary.scenes)
+    {
+        std::error_code ignored;
+        if (fs::is_directory(report.scene->workDirectory, ignored) &&
+            !writeText(sceneReportPath(*report.scene), sceneReportHtml(report, layout), error))
+            return false;
+    }
     return writeText(layout.buildDirectory / "summary.json", summaryJson(summary, layout), error) &&
-           writeText(layout.buildDirectory / "summary.html", summaryHtml(summary, layout), error);
+           writeText(layout.buildDirectory / "summary.html", reportHtml(summary, layout), error);
 }

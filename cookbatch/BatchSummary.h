@@ -22,6 +22,7 @@ struct SceneReport
     const BatchScene* scene = nullptr;
     SceneState state = SceneState::NotRun;
     SceneOutcome outcome;  // for cooked and failed scenes
+    SceneOutcome lastCook;  // for up-to-date scenes: their last cook's, whoever ran it
 };
 
 struct BatchSummary
@@ -39,9 +40,11 @@ struct BatchSummary
 BatchSummary summarizeBatch(const std::vector<BatchScene>& scenes, const BatchLayout& layout,
                             const std::string& runId);
 
+// "3.2 s".
+std::string seconds(double value);
+
 std::string summaryText(const BatchSummary& summary);
 std::string summaryJson(const BatchSummary& summary, const BatchLayout& layout);
-std::string summaryHtml(const BatchSummary& summary, const BatchLayout& layout);
-// "summary.json" and "summary.html" in the build folder; false with error when either
-// cannot be written.
+// "summary.json" and "summary.html" in the build folder and each scene's detail page
+// (ReportPage.h); false with error when one cannot be written.
 bool writeSummaryReports(const BatchSummary& summary, const BatchLayout& layout, std::string& error);

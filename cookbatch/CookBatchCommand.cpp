@@ -4,6 +4,7 @@
 #include "cookbatch/BatchSummary.h"
 #include "cookbatch/NinjaFile.h"
 #include "cookbatch/SceneCook.h"
+#include "cookbatch/ScenePreview.h"
 #include "cookbatch/SlurmBatch.h"
 #include "foundation/FileCommit.h"
 #include "platform/os/ChildProcess.h"
@@ -45,6 +46,8 @@ const char* const kUsageText =
     "Options:\n"
     "  -B, --build-dir DIR  the build folder (default: cookbuild in the current directory)\n"
     "  --scenecook PATH     the scenecook to run (default: the one beside cookbatch)\n"
+    "  --no-previews        make no pictures of the cooked scenes for the report (made by\n"
+    "                       the cookview beside cookbatch, after each scene's cook)\n"
     "  -o FILE              plan: write the build file here\n"
     "  -j N                 run: cook N scenes at a time (default: Ninja's choice)\n"
     "  -k, --keep-going     run: go on cooking after a scene failed\n"
@@ -52,7 +55,8 @@ const char* const kUsageText =
     "  --array-size K       slurm: at most K array tasks, each cooking its share (default 1000)\n"
     "  -h, --help           show this text\n"
     "\n"
-    "run and slurm also write the summary to BUILD/summary.json and BUILD/summary.html.\n"
+    "run and slurm also write the summary to BUILD/summary.json and BUILD/summary.html, a\n"
+    "page with every scene's pictures, contents, outputs, texts and logs.\n"
     "Exit status: 0 when every scene is cooked or up to date, 1 when a scene failed or was\n"
     "not run or the batch could not run, 2 for a wrong command line.\n";
 
@@ -62,6 +66,7 @@ struct Arguments
     std::vector<std::string> positional;
     std::map<std::string, std::string> values;  // options with a value, by long name
     bool keepGoing = false;
+    bool noPreviews = false;
     bool help = false;
 };
 
@@ -78,7 +83,7 @@ const std::map<std::string, std::string>& valueOptions()
         {"-B", "build-dir"},   {"--build-dir", "build-dir"}, {"--scenecook", "scenecook"},
         {"-o", "output"},      {"-j", "jobs"},               {"--partition", "partition"},
         {"--array-size", "array-size"}, {"--workdir", "workdir"}, {"--list", "list"},
-        {"--tasks", "tasks"}};
+        {"--tasks", "tasks"}, {"--cookview", "cookview"}};
     return options;
 }
 
@@ -99,6 +104,8 @@ bool parseArguments(int argc, char** argv, Arguments& arguments, std::string& er
             arguments.help = true;
         else if (word == "-k" || word == "--keep-going")
             arguments.keepGoing = true;
+        else if (word == "--no-previews")
+            arguments.noPreviews = true;
         else if (const auto option = valueOptions().find(word); option != valueOptions().end())
         {
             if (i + 1 >= argc)
@@ -171,11 +178,20 @@ bool makeLayout(const Arguments& arguments, BatchLayout& layout, std::string& er
     return true;
 }
 
+// The cookview beside cookbatch that makes the report's previews; empty with
+// --no-previews or when there is none.
+fs::path previewMaker(const Arguments& arguments)
+{
+    const fs::path cookView = fs::path(currentExecutablePath()).parent_path() / "cookview";
+    std::error_code error;
+    return !arguments.noPreviews && fs::is_regular_file(cookView, error) ? cookView : fs::path();
+}
+
 // Writes the build file, leaving it untouched when it says the same already.
 bool writePlan(const BatchLayout& layout, const std::vector<BatchScene>& scenes, const fs::path& path,
-               std::string& error)
+               const fs::path& cookView, std::string& error)
 {
-    const std::string text = makeNinjaFile(layout, currentExecutablePath(), scenes);
+    const std::string text = makeNinjaFile(layout, currentExecutablePath(), scenes, cookView);
     std::ifstream in(path, std::ios::binary);
     std::stringstream existing;
     existing << in.rdbuf();
@@ -212,7 +228,7 @@ int planCommand(const Arguments& arguments, const BatchLayout& layout)
     const std::vector<BatchScene> scenes = scenesOf(layout);
     const fs::path path = fs::absolute(value(arguments, "output", (layout.buildDirectory / "build.ninja").string()));
     std::string error;
-    if (!writePlan(layout, scenes, path, error))
+    if (!writePlan(layout, scenes, path, previewMaker(arguments), error))
     {
         std::cerr << "cookbatch: " << error << std::endl;
         return kFailed;
@@ -227,7 +243,7 @@ int runCommand(const Arguments& arguments, const BatchLayout& layout)
     const std::vector<BatchScene> scenes = scenesOf(layout);
     const fs::path plan = layout.buildDirectory / "build.ninja";
     std::string error;
-    if (!writePlan(layout, scenes, plan, error))
+    if (!writePlan(layout, scenes, plan, previewMaker(arguments), error))
     {
         std::cerr << "cookbatch: " << error << std::endl;
         return kFailed;
@@ -266,6 +282,18 @@ int slurmCommand(const Arguments& arguments, const BatchLayout& layout)
     std::string problem;
     runSlurmBatch(outOfDate, layout, {currentExecutablePath(), std::string(kRunIdVariable) + "=" + runId}, options,
                   problem);
+    // The array's tasks only cook; the pictures of what they cooked are made here.
+    const fs::path cookView = previewMaker(arguments);
+    for (const BatchScene& scene : scenes)
+    {
+        std::error_code error;
+        const bool previewed = fs::exists(previewStampPath(scene), error) &&
+                               fs::last_write_time(previewStampPath(scene), error) >= fs::last_write_time(stampPath(scene), error);
+        std::string previewProblem;
+        if (!cookView.empty() && isUpToDate(scene, layout.sceneCook) && !previewed &&
+            !previewScene(scene, cookView, previewProblem))
+            std::cerr << "cookbatch: " << previewProblem << std::endl;
+    }
     BatchSummary summary = summarizeBatch(scenes, layout, runId);
     if (!problem.empty())
         summary.problems.push_back(problem);
@@ -291,6 +319,23 @@ int cookOneCommand(const Arguments& arguments)
     scene.workDirectory = fs::absolute(workDirectory);
     std::string problem;
     if (cookScene(scene, sceneCook, runIdFromEnvironment(), problem))
+        return kSucceeded;
+    std::cerr << "cookbatch: " << problem << std::endl;
+    return kFailed;
+}
+
+int previewOneCommand(const Arguments& arguments)
+{
+    const std::string workDirectory = value(arguments, "workdir");
+    const std::string cookView = value(arguments, "cookview");
+    if (arguments.positional.size() != 1 || workDirectory.empty() || cookView.empty())
+        return usageError("preview-one needs --cookview, --workdir and one scene");
+    BatchScene scene;
+    scene.scene = fs::absolute(arguments.positional[0]);
+    scene.name = arguments.positional[0];
+    scene.workDirectory = fs::absolute(workDirectory);
+    std::string problem;
+    if (previewScene(scene, cookView, problem))
         return kSucceeded;
     std::cerr << "cookbatch: " << problem << std::endl;
     return kFailed;
@@ -329,6 +374,8 @@ int cookBatchMain(int argc, char** argv)
         return cookOneCommand(arguments);
     if (arguments.command == "slurm-task")
         return slurmTaskCommand(arguments);
+    if (arguments.command == "preview-one")
+        return previewOneCommand(arguments);
     if (arguments.command != "plan" && arguments.command != "run" && arguments.command != "slurm")
         return usageError(arguments.command.empty() ? "name a command: plan, run or slurm"
                                                     : "unknown command " + arguments.command);

@@ -1,5 +1,7 @@
 #include "cookbatch/NinjaFile.h"
 
+#include "cookbatch/ScenePreview.h"
+
 #include <filesystem>
 
 namespace
@@ -43,7 +45,7 @@ std::string ninjaValue(const std::string& value)
 }
 
 std::string makeNinjaFile(const BatchLayout& layout, const std::string& cookBatch,
-                          const std::vector<BatchScene>& scenes)
+                          const std::vector<BatchScene>& scenes, const std::filesystem::path& cookView)
 {
     std::string text = "# The scenes of " + layout.tree.string() +
                        ", one edge each. Written by cookbatch; every run writes it anew.\n"
@@ -62,6 +64,15 @@ std::string makeNinjaFile(const BatchLayout& layout, const std::string& cookBatc
                        "  command = $cookbatch cook-one --scenecook $scenecook --workdir $workdir -- $scene\n"
                        "  description = cook $name\n"
                        "  generator = 1\n";
+    if (!cookView.empty())
+        text += "cookview = " + quotedValue(cookView) +
+                "\n"
+                // After each cook its pictures and facts for the report, so they follow the
+                // cooks: made again only when the scene was cooked again.
+                "rule preview\n"
+                "  command = $cookbatch preview-one --cookview $cookview --workdir $workdir -- $scene\n"
+                "  description = preview $name\n"
+                "  generator = 1\n";
     for (const BatchScene& scene : scenes)
     {
         std::error_code error;
@@ -71,6 +82,13 @@ std::string makeNinjaFile(const BatchLayout& layout, const std::string& cookBatc
         if (std::filesystem::exists(scene.material, error))
             text += " " + ninjaPath(scene.material.string());
         text += " " + ninjaPath(layout.sceneCook.string()) + "\n";
+        text += "  scene = " + quotedValue(scene.scene) + "\n";
+        text += "  workdir = " + quotedValue(scene.workDirectory) + "\n";
+        text += "  name = " + ninjaValue(scene.name) + "\n";
+        if (cookView.empty())
+            continue;
+        text += "build " + ninjaPath(previewStampPath(scene).string()) + ": preview " + ninjaPath(stampPath(scene).string()) +
+                " | " + ninjaPath(cookView.string()) + "\n";
         text += "  scene = " + quotedValue(scene.scene) + "\n";
         text += "  workdir = " + quotedValue(scene.workDirectory) + "\n";
         text += "  name = " + ninjaValue(scene.name) + "\n";

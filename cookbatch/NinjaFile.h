@@ -6,6 +6,7 @@
 
 #include "cookbatch/BatchScene.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ std::string ninjaPath(const std::string& path);
 // A variable value as Ninja reads it (dollars escaped).
 std::string ninjaValue(const std::string& value);
 
-// cookBatch: the program the edges run.
+// cookBatch: the program the edges run. cookView: the program that makes the previews
+// of the report, an edge per scene after its cook; empty for none.
 std::string makeNinjaFile(const BatchLayout& layout, const std::string& cookBatch,
-                          const std::vector<BatchScene>& scenes);
+                          const std::vector<BatchScene>& scenes, const std::filesystem::path& cookView = {});

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
           libmeshoptimizer-dev libsquish-dev nlohmann-json3-dev libassimp-dev libexpat1-dev libpng-dev)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(clang libclang-rt-14-dev imagemagick slurm-wlm munge)
+  packages+=(clang libclang-rt-14-dev imagemagick slurm-wlm munge chromium chromium-driver)
 fi
 
 missing=()

@@ -1,4 +1,5 @@
 #include "cookbatch/BatchSummary.h"
+#include "cookbatch/ReportPage.h"
 
 #include "foundation/testing/TestSupport.h"
 
@@ -68,8 +69,8 @@ TEST(BatchSummary, TellsThisRunsCooksFromEarlierOnesAndScenesLeftOver)
     const std::string json = summaryJson(summary, layout);
     EXPECT_NE(json.find("\"failed\": 1"), std::string::npos) << json;
     EXPECT_NE(json.find("\"notRun\": 1"), std::string::npos) << json;
-    const std::string html = summaryHtml(summary, layout);
-    EXPECT_NE(html.find("<td>failed.scene</td><td>failed (exit status 255)</td>"), std::string::npos) << html;
+    const std::string html = reportHtml(summary, layout);
+    EXPECT_NE(html.find("<span class=\"state\">failed (exit status 255)</span>"), std::string::npos) << html;
 }
 
 TEST(BatchSummary, HtmlEscapesWhatTheTreeHolds)
@@ -78,7 +79,8 @@ TEST(BatchSummary, HtmlEscapesWhatTheTreeHolds)
     const BatchLayout layout{dir.path(), dir.path() / "build", dir.path() / "scenecook"};
     const std::vector<BatchScene> scenes = {sceneIn(dir, "<b>&.scene")};
     record(scenes[0], "now", 255, {"<script>alert(1)</script>"});
-    const std::string html = summaryHtml(summarizeBatch(scenes, layout, "now"), layout);
-    EXPECT_EQ(html.find("<script>"), std::string::npos) << html;
+    const std::string html = reportHtml(summarizeBatch(scenes, layout, "now"), layout);
+    // The page's own script filters the list; the scene's texts stay text.
+    EXPECT_EQ(html.find("<script>alert"), std::string::npos) << html;
     EXPECT_NE(html.find("&lt;b&gt;&amp;.scene"), std::string::npos) << html;
 }

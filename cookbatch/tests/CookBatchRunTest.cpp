@@ -110,10 +110,17 @@ TEST(CookBatchRun, PlanWritesOneEdgePerSceneWhereTold)
                                             dir.path().string());
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     const std::string plan = testsupport::readFileText(dir.file("plan/cook.ninja"));
-    size_t edges = 0;
+    // A cook edge per scene, and after each the edge of its previews for the report.
+    size_t cooks = 0;
+    size_t previews = 0;
     for (size_t at = plan.find("\nbuild "); at != std::string::npos; at = plan.find("\nbuild ", at + 1))
-        ++edges;
-    EXPECT_EQ(edges, 4u) << plan;
+    {
+        const std::string line = plan.substr(at + 1, plan.find('\n', at + 1) - at - 1);
+        cooks += line.find(".stamp: cook ") != std::string::npos;
+        previews += line.find("preview.stamp: preview ") != std::string::npos;
+    }
+    EXPECT_EQ(cooks, 4u) << plan;
+    EXPECT_EQ(previews, 4u) << plan;
     EXPECT_NE(plan.find("odd$ dir/it's$ $$x;.scene"), std::string::npos) << plan;
     EXPECT_EQ(result.output, "cookbatch: 4 scenes planned in " + fs::weakly_canonical(dir.path()).string() +
                                  "/plan/cook.ninja\n");
