@@ -1,10 +1,13 @@
 #include "platform/os/ChildProcess.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -57,6 +60,31 @@ bool overridden(const char* variable, const std::vector<std::string>& settings)
     return false;
 }
 
+// Waits for the child; with a limit, polls and kills it once the limit has passed.
+bool waitForChild(pid_t child, unsigned timeoutSeconds, int& status, bool& timedOut, std::string& error)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    for (;;)
+    {
+        const bool limited = timeoutSeconds != 0 && !timedOut;
+        const pid_t waited = waitpid(child, &status, limited ? WNOHANG : 0);
+        if (waited == child)
+            return true;
+        if (waited == -1 && errno != EINTR)
+        {
+            error = std::strerror(errno);
+            return false;
+        }
+        if (waited == 0 && std::chrono::steady_clock::now() >= deadline)
+        {
+            kill(child, SIGKILL);
+            timedOut = true;
+        }
+        else if (waited == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 } // namespace
 
 ProgramExit runProgramAndWait(const ProgramLaunch& launch)
@@ -95,14 +123,8 @@ ProgramExit runProgramAndWait(const ProgramLaunch& launch)
         return result;
     }
     int status = 0;
-    while (waitpid(child, &status, 0) == -1)
-    {
-        if (errno != EINTR)
-        {
-            result.error = std::strerror(errno);
-            return result;
-        }
-    }
+    if (!waitForChild(child, launch.timeoutSeconds, status, result.timedOut, result.error))
+        return result;
     result.started = true;
     if (WIFEXITED(status))
         result.status = WEXITSTATUS(status);
