@@ -1,6 +1,7 @@
 #include "foundation/File.h"
 
 #include "foundation/Assert.h"
+#include "foundation/FileAccessRecord.h"
 
 InFile::InFile(const std::string& path)
 {
@@ -17,6 +18,7 @@ void InFile::open(const std::string& path)
     close();
     m_file = std::fopen(path.c_str(), "rb");
     COOK_ASSERT(m_file != 0);
+    noteFileRead(path);
     std::fseek(m_file, 0, SEEK_END);
     const long end = std::ftell(m_file);
     std::fseek(m_file, 0, SEEK_SET);

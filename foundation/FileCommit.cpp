@@ -1,5 +1,7 @@
 #include "foundation/FileCommit.h"
 
+#include "foundation/FileAccessRecord.h"
+
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -58,6 +60,7 @@ bool writeFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
 bool writeFileReplacing(const std::string& path, const std::function<void(const ByteSink&)>& produce,
                         std::string& error)
 {
+    noteFileWritten(path);
     if (!writeWhole(temporaryFor(path), produce, error))
     {
         // A failed rewrite has removed what an earlier write staged: the target keeps its

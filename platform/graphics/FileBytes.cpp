@@ -1,5 +1,7 @@
 #include "platform/graphics/FileBytes.h"
 
+#include "foundation/FileAccessRecord.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +33,7 @@ bool readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& 
         error = "can't read file: " + path;
         return false;
     }
+    noteFileRead(path);
     bytes = std::move(data);
     return true;
 }
