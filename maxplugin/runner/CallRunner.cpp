@@ -4,8 +4,8 @@
 #include "maxplugin/runner/Latin1Text.h"
 #include "maxplugin/runner/SceneJson.h"
 
-#include <istream>
-#include <ostream>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,10 +36,24 @@ RunnerJson resultJson(const ScriptValue& result, std::span<const HostMaterial* c
 // Marks a result the dispatch did not load.
 constexpr auto kNoResult = static_cast<ScriptType>(-1);
 
+// While it lives, what the plug-in prints on its console (the standard output stream)
+// goes to another stream buffer.
+class ConsoleRedirect
+{
+public:
+    explicit ConsoleRedirect(std::streambuf* target) : m_previous(std::cout.rdbuf(target)) {}
+    ~ConsoleRedirect() { std::cout.rdbuf(m_previous); }
+    ConsoleRedirect(const ConsoleRedirect&) = delete;
+    ConsoleRedirect& operator=(const ConsoleRedirect&) = delete;
+
+private:
+    std::streambuf* m_previous;
+};
+
 } // namespace
 
 int runCalls(std::istream& input, ScriptInterface& scriptInterface, const InMemoryHost& host, std::ostream& output,
-             std::ostream& errors)
+             std::ostream& errors, PluginConsole console)
 {
     std::string line;
     for (int number = 1; std::getline(input, line); ++number)
@@ -57,8 +71,13 @@ int runCalls(std::istream& input, ScriptInterface& scriptInterface, const InMemo
         const size_t materialsBefore = host.multiMaterials().size();
         ScriptValue result;
         result.type = kNoResult;
-        const int status = scriptInterface.invoke(call.functionId, result, call.arguments);
-        output.flush();
+        std::ostringstream printed;
+        int status = 0;
+        {
+            const ConsoleRedirect redirect(console == PluginConsole::Inline ? printed.rdbuf() : errors.rdbuf());
+            status = scriptInterface.invoke(call.functionId, result, call.arguments);
+            std::cout.flush();
+        }
 
         std::vector<const HostMaterial*> materials;
         for (size_t i = materialsBefore; i < host.multiMaterials().size(); ++i)
@@ -76,6 +95,8 @@ int runCalls(std::istream& input, ScriptInterface& scriptInterface, const InMemo
                 list.push_back(materialJson(*material));
             json["materials"] = std::move(list);
         }
+        if (console == PluginConsole::Inline)
+            json["console"] = utf8FromBytes(printed.str());
         output << json.dump(-1, ' ', false, RunnerJson::error_handler_t::replace) << std::endl;
     }
     return kRunOk;

@@ -3,12 +3,44 @@
 #include "maxplugin/runner/Latin1Text.h"
 #include "maxplugin/runner/RunnerJson.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace
 {
 
 RunnerJson text(const char* value)
 {
     return value ? RunnerJson(utf8FromBytes(value)) : RunnerJson(nullptr);
+}
+
+const char* typeName(ScriptType type)
+{
+    switch (type)
+    {
+    case ScriptType::Float:
+        return "float";
+    case ScriptType::Int:
+        return "int";
+    case ScriptType::String:
+        return "string";
+    case ScriptType::Node:
+        return "node";
+    }
+    return "?";
+}
+
+std::string hex(unsigned long value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%08lX", value);
+    return text;
+}
+
+std::string padded(std::string text, size_t width)
+{
+    text.resize(std::max(text.size(), width), ' ');
+    return text;
 }
 
 } // namespace
@@ -59,4 +91,32 @@ std::string pluginSummary(const LoadedPlugin& plugin, const ScriptInterface& scr
     interfaceJson["enumerations"] = std::move(enumerations);
     json["interface"] = std::move(interfaceJson);
     return json.dump(-1, ' ', false, RunnerJson::error_handler_t::replace);
+}
+
+std::string pluginTable(const LoadedPlugin& plugin, const ScriptInterface& scriptInterface)
+{
+    std::string text = "library:   " + utf8FromBytes(plugin.description) + ", version " + hex(plugin.version) + ", " +
+                       std::to_string(plugin.classCount) + " class\n";
+    const ClassDescriptor& descriptor = *plugin.descriptor;
+    if (descriptor.className())
+        text += "class:     " + utf8FromBytes(descriptor.className()) + "\n";
+    text += "interface: " + std::string(scriptInterface.internalName()) + " (" + hex(scriptInterface.interfaceId().a) +
+            ", " + hex(scriptInterface.interfaceId().b) + ")\n\n";
+
+    size_t nameWidth = 8;
+    for (const ScriptFunctionDef& function : scriptInterface.functions())
+        nameWidth = std::max(nameWidth, function.name.size());
+    text += " id  " + padded("function", nameWidth) + "  result  parameters\n";
+    for (const ScriptFunctionDef& function : scriptInterface.functions())
+    {
+        std::string parameters;
+        for (const ScriptParameterDef& parameter : function.parameters)
+            parameters += (parameters.empty() ? "" : ", ") + std::string(typeName(parameter.type)) + " " +
+                          std::string(parameter.name);
+        char id[8];
+        std::snprintf(id, sizeof(id), "%3d", function.id);
+        text += std::string(id) + "  " + padded(std::string(function.name), nameWidth) + "  " +
+                padded(typeName(function.result), 6) + "  " + parameters + "\n";
+    }
+    return text;
 }

@@ -16,15 +16,69 @@ namespace
 {
 
 constexpr const char* kUsage =
-    "usage: maxbridge-run [FILE]\n"
-    "       maxbridge-run --describe\n"
+    "usage: maxbridge-run [--console stderr|inline] [FILE]\n"
+    "       maxbridge-run --describe [--json]\n"
     "Loads maxbridge.so from the program's directory and calls the functions of its\n"
     "interface qornmdtOps, one call per line of FILE (standard input without one).\n"
     "A line is a JSON array: the function's name or id, then its arguments in order;\n"
     "strings carry bytes as characters U+0000-U+00FF. Each call prints one JSON line:\n"
-    "{\"id\":..,\"status\":..,\"result\":..}. --describe prints the library's entry\n"
-    "point values and the interface's function table instead.\n"
-    "Exit status: 0 done, 1 the plug-in or FILE cannot be opened, 2 a malformed line.\n";
+    "{\"id\":..,\"status\":..,\"result\":..}; standard output carries nothing else.\n"
+    "  --console stderr  what the plug-in prints goes to standard error (the default)\n"
+    "  --console inline  ... into the call's line, as its \"console\" field\n"
+    "  --describe        print the library's entry point values and a table of the\n"
+    "                    interface's functions instead; with --json, as one JSON line\n"
+    "Exit status: 0 done, 1 the plug-in or FILE cannot be opened, 2 a malformed line\n"
+    "or a wrong command line.\n";
+
+struct Options
+{
+    bool help = false;
+    bool describe = false;
+    bool json = false;
+    PluginConsole console = PluginConsole::Errors;
+    std::string file;  // empty: standard input
+};
+
+bool parseOptions(int argc, char** argv, Options& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string word = argv[i];
+        if (word == "--help" || word == "-h")
+            options.help = true;
+        else if (word == "--describe")
+            options.describe = true;
+        else if (word == "--json")
+            options.json = true;
+        else if (word == "--console")
+        {
+            const std::string mode = i + 1 < argc ? argv[++i] : "";
+            if (mode != "stderr" && mode != "inline")
+            {
+                error = "--console takes stderr or inline";
+                return false;
+            }
+            options.console = mode == "inline" ? PluginConsole::Inline : PluginConsole::Errors;
+        }
+        else if (word.size() > 1 && word[0] == '-')
+        {
+            error = "unknown option " + word;
+            return false;
+        }
+        else if (options.file.empty())
+            options.file = word;
+        else
+        {
+            error = "one FILE at most";
+            return false;
+        }
+    }
+    if (options.json && !options.describe)
+        error = "--json goes with --describe";
+    else if (options.describe && !options.file.empty())
+        error = "--describe reads no FILE";
+    return error.empty();
+}
 
 std::string pluginPath()
 {
@@ -37,22 +91,22 @@ std::string pluginPath()
 
 int main(int argc, char** argv)
 {
-    const std::string argument = argc > 1 ? argv[1] : "";
-    if (argument == "--help")
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error))
+    {
+        std::cerr << "maxbridge-run: " << error << "\n" << kUsage;
+        return kRunMalformed;
+    }
+    if (options.help)
     {
         std::cout << kUsage;
         return kRunOk;
-    }
-    if (argc > 2)
-    {
-        std::cerr << kUsage;
-        return kRunMalformed;
     }
 
     InMemoryHost host;
     setCoreInterface(&host);
     LoadedPlugin plugin;
-    std::string error;
     if (!loadPlugin(pluginPath(), plugin, error))
     {
         std::cerr << "maxbridge-run: " << error << "\n";
@@ -67,15 +121,17 @@ int main(int argc, char** argv)
     }
 
     int status = kRunOk;
-    if (argument == "--describe")
+    if (options.describe && options.json)
         std::cout << pluginSummary(plugin, *scriptInterface) << "\n";
-    else if (argument.empty())
-        status = runCalls(std::cin, *scriptInterface, host, std::cout, std::cerr);
-    else if (std::ifstream calls(argument, std::ios::binary); calls)
-        status = runCalls(calls, *scriptInterface, host, std::cout, std::cerr);
+    else if (options.describe)
+        std::cout << pluginTable(plugin, *scriptInterface);
+    else if (options.file.empty())
+        status = runCalls(std::cin, *scriptInterface, host, std::cout, std::cerr, options.console);
+    else if (std::ifstream calls(options.file, std::ios::binary); calls)
+        status = runCalls(calls, *scriptInterface, host, std::cout, std::cerr, options.console);
     else
     {
-        std::cerr << "maxbridge-run: cannot open " << argument << "\n";
+        std::cerr << "maxbridge-run: cannot open " << options.file << "\n";
         status = kRunFailed;
     }
     stopPlugin(plugin);

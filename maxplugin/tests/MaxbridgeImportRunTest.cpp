@@ -20,19 +20,25 @@ namespace
 // Floats of the runner's lines read back as the 32-bit values they were written from.
 using json = RunnerJson;
 
-std::vector<json> runLines(const testsupport::TempDir& dir, const std::string& calls, std::string* output = nullptr)
+// The calls' lines, each without the "console" field that carries what the importer
+// printed during the call; consoles gets those texts in order.
+std::vector<json> runLines(const testsupport::TempDir& dir, const std::string& calls,
+                           std::vector<std::string>* consoles = nullptr)
 {
     testsupport::writeFileText(dir.file("calls.txt"), calls);
-    const testsupport::ProgramResult run =
-        testsupport::runProgram("maxbridge-run", {dir.file("calls.txt")}, dir.path().string());
+    const testsupport::ProgramResult run = testsupport::runProgram(
+        "maxbridge-run", {"--console", "inline", dir.file("calls.txt")}, dir.path().string());
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    if (output)
-        *output = run.output;
     std::vector<json> lines;
     std::istringstream in(run.output);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("{\"id\":", 0) == 0)
-            lines.push_back(json::parse(line));
+    {
+        json parsed = json::parse(line);
+        if (consoles)
+            consoles->push_back(parsed["console"].get<std::string>());
+        parsed.erase("console");
+        lines.push_back(std::move(parsed));
+    }
     return lines;
 }
 
@@ -138,12 +144,13 @@ TEST(MaxbridgeImportRun, StaticMeshFromScenecook)
     const size_t uvSets = file.elements.size() - 5;
     ASSERT_EQ(uvSets, 2u);
 
-    std::string output;
+    std::vector<std::string> consoles;
     const std::vector<json> lines =
-        runLines(dir, importCall(meshPath, 0, 2) + importCall(meshPath, 5, 1), &output);
-    ASSERT_EQ(lines.size(), 2u) << output;
-    EXPECT_EQ(output.rfind("*************************\nimport: " + meshPath + "\nmeshType: 0\nminorVersion: 11\n", 0), 0u)
-        << output;
+        runLines(dir, importCall(meshPath, 0, 2) + importCall(meshPath, 5, 1), &consoles);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(consoles[0].rfind("*************************\nimport: " + meshPath + "\nmeshType: 0\nminorVersion: 11\n", 0),
+              0u)
+        << consoles[0];
 
     const json& full = lines[0];
     EXPECT_EQ(full["id"], 0);
@@ -277,10 +284,10 @@ TEST(MaxbridgeImportRun, SkinnedMeshFromScenecook)
         material = readMaterial(in, false, false);
     ASSERT_EQ(in.remaining(), 0u);
 
-    std::string output;
-    const std::vector<json> lines = runLines(dir, importCall(meshPath, 0, 1), &output);
+    std::vector<std::string> consoles;
+    const std::vector<json> lines = runLines(dir, importCall(meshPath, 0, 1), &consoles);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(output.find(" numUvChans: 1\n" + boneLines + "\n{\"id\":0,"), std::string::npos) << output;
+    EXPECT_TRUE(consoles[0].ends_with(" numUvChans: 1\n" + boneLines + "\n")) << consoles[0];
     const json& lod = childNamed(childNamed(lines[0]["result"], "geom0"), "lod0");
     EXPECT_GE(lod["children"].size(), 2u);
     expectLodMatches(file, materials, 0, lod, 1, 1);
@@ -349,16 +356,16 @@ TEST(MaxbridgeImportRun, FailedImportsGiveNoNode)
     TestMeshFile valid;
     valid.vertices = {{{1, 2, 3}, {0, 1, 0}, {{0, 0}}, 0}};
     testsupport::writeFileBytes(dir.file("rock.mesh"), valid.bytes());
-    std::string output;
+    std::vector<std::string> consoles;
     const std::vector<json> lines =
         runLines(dir, importCall(dir.file("rock.mesh"), 0, 1) + importCall(dir.file("absent.staticmesh"), 0, 1) + "[37]\n",
-                 &output);
+                 &consoles);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], json::parse(R"({"id":0,"status":1,"result":null})"));
     EXPECT_EQ(lines[1], json::parse(R"({"id":0,"status":1,"result":null})"));
     EXPECT_EQ(lines[2], json::parse(R"({"id":37,"status":-1})"));
-    EXPECT_NE(output.find("meshType: 4294967295\nERROR! Unsupported type meshType: 4294967295\n{\"id\":0,"),
-              std::string::npos)
-        << output;
-    EXPECT_NE(output.find("ERROR! FILE OPEN FAILED!\n{\"id\":0,"), std::string::npos) << output;
+    EXPECT_TRUE(consoles[0].ends_with("meshType: 4294967295\nERROR! Unsupported type meshType: 4294967295\n"))
+        << consoles[0];
+    EXPECT_TRUE(consoles[1].ends_with("ERROR! FILE OPEN FAILED!\n")) << consoles[1];
+    EXPECT_EQ(consoles[2], "") << "a call that prints nothing has an empty console";
 }

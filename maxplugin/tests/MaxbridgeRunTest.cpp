@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,14 +23,14 @@ TEST(MaxbridgeRun, HelpPrintsTheUsage)
 {
     const testsupport::ProgramResult help = testsupport::runProgram("maxbridge-run", {"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.output.rfind("usage: maxbridge-run [FILE]", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("usage: maxbridge-run [--console stderr|inline] [FILE]\n", 0), 0u) << help.output;
 }
 
 // The values a host reads through the library's entry points, its class descriptor and
 // the published interface.
 TEST(MaxbridgeRun, DescribesTheLoadedLibrary)
 {
-    const testsupport::ProgramResult run = testsupport::runProgram("maxbridge-run", {"--describe"});
+    const testsupport::ProgramResult run = testsupport::runProgram("maxbridge-run", {"--describe", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const nlohmann::json summary = nlohmann::json::parse(run.output);
     EXPECT_EQ(summary["description"], "VH Tool Helpers");
@@ -71,6 +72,60 @@ TEST(MaxbridgeRun, DescribesTheLoadedLibrary)
     }
     EXPECT_EQ(functions[21]["parameters"], nlohmann::json::parse(R"([["valueA",1],["valueB",1],["valueB",1]])"));
     EXPECT_EQ(functions[13]["parameters"][3][0], "destExts");
+}
+
+TEST(MaxbridgeRun, DescribesTheFunctionsInATableForPeople)
+{
+    const testsupport::ProgramResult run = testsupport::runProgram("maxbridge-run", {"--describe"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output.rfind("library:   VH Tool Helpers, version 0x23281500, 1 class\n"
+                               "class:     Maxplug_vhtools\n"
+                               "interface: qornmdtOps (0x2F598570, 0x074CB3AB)\n\n"
+                               " id  function                        result  parameters\n"
+                               "  0  importMeshFile                  node    string valueA, int valueB, float valueC\n",
+                               0),
+              0u)
+        << run.output;
+    EXPECT_NE(run.output.find("\n 21  fseek                           int     int valueA, int valueB, int valueB\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(run.output.ends_with("\n 36  eof                             int     int valueA\n")) << run.output;
+}
+
+// What the plug-in prints never reaches standard output, so every line there is JSON.
+TEST(MaxbridgeRun, PrintsOnlyJsonLinesOnStandardOutput)
+{
+    testsupport::TempDir dir;
+    const std::string calls = "[\"importMeshFile\", \"absent.staticmesh\", 0, 1.0]\n[\"importMeshFile\", \"gone.staticmesh\", 0, 1.0]\n";
+    const testsupport::ProgramResult run = runCalls(dir, calls);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output, "{\"id\":0,\"status\":1,\"result\":null}\n{\"id\":0,\"status\":1,\"result\":null}\n");
+    EXPECT_NE(run.errors.find("import: absent.staticmesh\n"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("import: gone.staticmesh\n"), std::string::npos) << run.errors;
+
+    testsupport::writeFileText(dir.file("calls.txt"), calls);
+    const testsupport::ProgramResult inline_ =
+        testsupport::runProgram("maxbridge-run", {"--console", "inline", dir.file("calls.txt")}, dir.path().string());
+    EXPECT_EQ(inline_.errors, "");
+    std::istringstream lines(inline_.output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const nlohmann::json call = nlohmann::json::parse(line);
+        EXPECT_NE(call["console"].get<std::string>().find("ERROR! FILE OPEN FAILED!\n"), std::string::npos) << line;
+    }
+}
+
+TEST(MaxbridgeRun, RefusesAWrongCommandLine)
+{
+    const std::vector<std::vector<std::string>> wrong = {
+        {"--console"}, {"--console", "stdout"}, {"--json"}, {"--describe", "calls.txt"}, {"a", "b"}, {"--frobnicate"}};
+    for (const std::vector<std::string>& arguments : wrong)
+    {
+        const testsupport::ProgramResult run = testsupport::runProgram("maxbridge-run", arguments);
+        EXPECT_EQ(run.exitCode, 2) << ::testing::PrintToString(arguments);
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(run.errors.rfind("maxbridge-run: ", 0), 0u) << run.errors;
+    }
 }
 
 TEST(MaxbridgeRun, AnswersEachCallWithOneLine)
