@@ -1,13 +1,19 @@
 #include "cookbatch/BatchScene.h"
 
+#include "foundation/DepFile.h"
 #include "foundation/StringUtil.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace
 {
+
+// scenecook keeps the first 500 characters of its argument.
+constexpr size_t kSceneCookPathLimit = 500;
 
 bool isSceneFile(const fs::directory_entry& entry)
 {
@@ -21,7 +27,39 @@ bool isInside(const fs::path& path, const fs::path& directory)
     return end == directory.end();
 }
 
+std::string refusalOf(const fs::path& scene)
+{
+    const std::string path = scene.string();
+    if (path.find_first_of("\r\n") != std::string::npos)
+        return "its path holds a line break, which no build file or job list can carry";
+    if (path.find('\\') != std::string::npos)
+        return "its path holds a backslash, which scenecook reads as a folder separator";
+    if (path.size() > kSceneCookPathLimit)
+        return "its path is longer than the " + std::to_string(kSceneCookPathLimit) +
+               " characters scenecook reads";
+    return "";
+}
+
 } // namespace
+
+std::string workFolderName(const std::string& sceneName)
+{
+    static const std::string kept = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+,/_.~(){}=@[]!- ";
+    std::string name;
+    for (const char c : sceneName)
+    {
+        if (static_cast<unsigned char>(c) >= 0x80 || kept.find(c) != std::string::npos)
+        {
+            name += c;
+            continue;
+        }
+        static const char digits[] = "0123456789ABCDEF";
+        name += '%';
+        name += digits[static_cast<unsigned char>(c) >> 4];
+        name += digits[static_cast<unsigned char>(c) & 15];
+    }
+    return name;
+}
 
 std::vector<BatchScene> findScenes(const BatchLayout& layout, std::vector<std::string>& problems)
 {
@@ -47,17 +85,12 @@ std::vector<BatchScene> findScenes(const BatchLayout& layout, std::vector<std::s
         }
         if (!isSceneFile(*it))
             continue;
-        const std::string name = it->path().lexically_relative(layout.tree).generic_string();
-        if (name.find_first_of("\r\n") != std::string::npos)
-        {
-            problems.push_back(it->path().string() + ": left out, a scene path with a line break cannot be cooked");
-            continue;
-        }
         BatchScene scene;
         scene.scene = it->path();
         scene.material = fs::path(it->path()).replace_extension("material");
-        scene.name = name;
-        scene.workDirectory = layout.buildDirectory / "scenes" / it->path().lexically_relative(layout.tree);
+        scene.name = it->path().lexically_relative(layout.tree).generic_string();
+        scene.workDirectory = layout.buildDirectory / "scenes" / workFolderName(scene.name);
+        scene.refusal = refusalOf(scene.scene);
         scenes.push_back(std::move(scene));
     }
     std::sort(scenes.begin(), scenes.end(),
@@ -80,16 +113,29 @@ fs::path cookLogPath(const BatchScene& scene)
     return scene.workDirectory / "scenecook.log";
 }
 
-bool isUpToDate(const BatchScene& scene, const fs::path& sceneCook)
+fs::path dependencyPath(const BatchScene& scene)
+{
+    return scene.workDirectory / "cooked.d";
+}
+
+bool isUpToDate(const BatchScene& scene, const BatchLayout& layout)
 {
     std::error_code error;
     const fs::file_time_type stamp = fs::last_write_time(stampPath(scene), error);
     if (error)
         return false;
-    for (const fs::path& input : {scene.scene, scene.material, sceneCook})
+    std::ifstream in(dependencyPath(scene), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    DepFile dependencies;
+    std::string ignored;
+    if (!in || !readDepFile(text.str(), dependencies, ignored))
+        return false;
+    for (const std::string& file : dependencies.prerequisites)
     {
-        const fs::file_time_type time = fs::last_write_time(input, error);
-        if (!error && time > stamp)
+        // Relative names are below the build folder, where Ninja runs; links are followed.
+        const fs::file_time_type time = fs::last_write_time(layout.buildDirectory / file, error);
+        if (error || time > stamp)
             return false;
     }
     return true;

@@ -64,7 +64,12 @@ BatchSummary summarizeBatch(const std::vector<BatchScene>& scenes, const BatchLa
         SceneReport report;
         report.scene = &scene;
         std::string ignored;
-        if (readSceneOutcome(outcomePath(scene), report.outcome, ignored) && report.outcome.runId == runId)
+        if (!scene.refusal.empty())
+        {
+            report.state = SceneState::Failed;
+            report.outcome.startError = scene.refusal;
+        }
+        else if (readSceneOutcome(outcomePath(scene), report.outcome, ignored) && report.outcome.runId == runId)
         {
             report.state = report.outcome.succeeded() ? SceneState::Cooked : SceneState::Failed;
         }
@@ -73,7 +78,7 @@ BatchSummary summarizeBatch(const std::vector<BatchScene>& scenes, const BatchLa
             if (report.outcome.succeeded())
                 report.lastCook = report.outcome;  // the texts the report keeps
             report.outcome = SceneOutcome();  // an earlier run's: not this run's news
-            report.state = isUpToDate(scene, layout.sceneCook) ? SceneState::UpToDate : SceneState::NotRun;
+            report.state = isUpToDate(scene, layout) ? SceneState::UpToDate : SceneState::NotRun;
         }
         summary.scenes.push_back(std::move(report));
     }
@@ -101,13 +106,15 @@ std::string summaryText(const BatchSummary& summary)
         if (!failed && !(report.state == SceneState::Cooked && !report.outcome.errors.empty()))
             continue;
         text += std::string(failed ? "  FAILED " : "  cooked with errors ") + report.scene->name;
-        if (failed)
+        if (failed && !report.scene->refusal.empty())
+            text += " (not cooked: " + report.scene->refusal + ")";
+        else if (failed)
             text += " (" + report.outcome.describeEnd() + "; log: " + cookLogPath(*report.scene).string() + ")";
         text += "\n";
         for (const std::string& error : report.outcome.errors)
             text += "      " + error + "\n";
     }
-    if (summary.count(SceneState::NotRun))
+    if (summary.count(SceneState::NotRun) && summary.suggestKeepGoing)
         text += "  Scenes not run were left after a failure; --keep-going cooks them too.\n";
     for (const std::string& problem : summary.problems)
         text += "  " + problem + "\n";

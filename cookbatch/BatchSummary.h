@@ -12,7 +12,7 @@
 enum class SceneState
 {
     Cooked,  // cooked by this run (maybe with texts in its errors file)
-    Failed,  // scenecook failed in this run
+    Failed,  // scenecook failed in this run, or cannot be given the scene's path
     UpToDate,  // nothing to do
     NotRun,  // out of date, but this run stopped before it
 };
@@ -30,6 +30,7 @@ struct BatchSummary
     std::vector<SceneReport> scenes;
     double seconds = 0;
     std::vector<std::string> problems;  // what went wrong outside the scenes' cooks
+    bool suggestKeepGoing = false;  // scenes left after a failure would cook with --keep-going
 
     size_t count(SceneState state) const;
     // Every scene cooked or up to date, and nothing else went wrong.

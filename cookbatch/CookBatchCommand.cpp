@@ -33,15 +33,18 @@ const char* const kUsageText =
     "Usage: cookbatch plan RAWDATA_DIR [-o FILE] [options]\n"
     "       cookbatch run RAWDATA_DIR [-j N] [--keep-going] [options]\n"
     "       cookbatch slurm RAWDATA_DIR [--partition P] [--array-size K] [options]\n"
+    "       cookbatch clean [-B DIR]\n"
     "\n"
     "Cooks every scene file below RAWDATA_DIR with scenecook, each in a working directory\n"
     "of its own under the build folder, where its Log.txt, debug images and console output\n"
-    "stay. Only scenes whose scene file, material file or scenecook changed since their\n"
-    "last successful cook are cooked again.\n"
+    "stay. A scene is cooked again when scenecook or anything its last cook read (scene,\n"
+    "material file, textures, normal maps) or wrote changed or went missing, or when that\n"
+    "cook failed.\n"
     "\n"
-    "  plan   write the Ninja build file (default: BUILD/build.ninja)\n"
+    "  plan   write the Ninja build file (default: BUILD/build.ninja; run it in BUILD)\n"
     "  run    plan, cook with Ninja and report the scenes cooked, failed and up to date\n"
     "  slurm  cook the out-of-date scenes as one Slurm job array, wait, and report the same\n"
+    "  clean  remove what cookbatch keeps in the build folder, so the next run cooks all\n"
     "\n"
     "Options:\n"
     "  -B, --build-dir DIR  the build folder (default: cookbuild in the current directory)\n"
@@ -51,6 +54,7 @@ const char* const kUsageText =
     "  -o FILE              plan: write the build file here\n"
     "  -j N                 run: cook N scenes at a time (default: Ninja's choice)\n"
     "  -k, --keep-going     run: go on cooking after a scene failed\n"
+    "  -f, --force          run, slurm: cook every scene, up to date or not\n"
     "  --partition P        slurm: submit to this partition (default: the cluster's)\n"
     "  --array-size K       slurm: at most K array tasks, each cooking its share (default 1000)\n"
     "  -h, --help           show this text\n"
@@ -58,7 +62,8 @@ const char* const kUsageText =
     "run and slurm also write the summary to BUILD/summary.json and BUILD/summary.html, a\n"
     "page with every scene's pictures, contents, outputs, texts and logs.\n"
     "Exit status: 0 when every scene is cooked or up to date, 1 when a scene failed or was\n"
-    "not run or the batch could not run, 2 for a wrong command line.\n";
+    "not run or the batch could not run (slurm: also when no controller answers, before\n"
+    "anything is submitted), 2 for a wrong command line.\n";
 
 struct Arguments
 {
@@ -67,6 +72,7 @@ struct Arguments
     std::map<std::string, std::string> values;  // options with a value, by long name
     bool keepGoing = false;
     bool noPreviews = false;
+    bool force = false;
     bool help = false;
 };
 
@@ -106,6 +112,8 @@ bool parseArguments(int argc, char** argv, Arguments& arguments, std::string& er
             arguments.keepGoing = true;
         else if (word == "--no-previews")
             arguments.noPreviews = true;
+        else if (word == "-f" || word == "--force")
+            arguments.force = true;
         else if (const auto option = valueOptions().find(word); option != valueOptions().end())
         {
             if (i + 1 >= argc)
@@ -152,6 +160,22 @@ std::string newRunId()
            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+// The build folder named with -B (default: cookbuild here), absolute.
+fs::path buildFolderOf(const Arguments& arguments)
+{
+    std::error_code error;
+    return fs::weakly_canonical(fs::absolute(value(arguments, "build-dir", "cookbuild")), error);
+}
+
+// A path that goes into the build file or the job script whole.
+bool fitsOneLine(const fs::path& path, const std::string& what, std::string& error)
+{
+    if (path.string().find_first_of("\r\n") == std::string::npos)
+        return true;
+    error = what + " must not hold a line break";
+    return false;
+}
+
 bool makeLayout(const Arguments& arguments, BatchLayout& layout, std::string& error)
 {
     if (arguments.positional.size() != 1)
@@ -166,7 +190,7 @@ bool makeLayout(const Arguments& arguments, BatchLayout& layout, std::string& er
         error = arguments.positional[0] + ": not a directory";
         return false;
     }
-    layout.buildDirectory = fs::weakly_canonical(fs::absolute(value(arguments, "build-dir", "cookbuild")), fsError);
+    layout.buildDirectory = buildFolderOf(arguments);
     const std::string named = value(arguments, "scenecook");
     layout.sceneCook = named.empty() ? fs::path(currentExecutablePath()).parent_path() / "scenecook"
                                      : fs::absolute(named);
@@ -175,7 +199,30 @@ bool makeLayout(const Arguments& arguments, BatchLayout& layout, std::string& er
         error = layout.sceneCook.string() + ": no scenecook there (name one with --scenecook)";
         return false;
     }
-    return true;
+    return fitsOneLine(layout.buildDirectory, "the build folder's path", error) &&
+           fitsOneLine(layout.sceneCook, "scenecook's path", error) &&
+           fitsOneLine(currentExecutablePath(), "cookbatch's path", error);
+}
+
+// Marks a build folder as cookbatch's, so that clean never empties a folder it did not make.
+constexpr const char* kBuildFolderMark = ".cookbatch";
+// What cookbatch keeps in a build folder: everything clean removes.
+const char* const kBuildRecords[] = {"scenes",     "slurm",        "build.ninja", ".ninja_log",
+                                     ".ninja_deps", "summary.json", "summary.html", kBuildFolderMark};
+
+bool prepareBuildFolder(const BatchLayout& layout, std::string& error)
+{
+    std::error_code fsError;
+    fs::create_directories(layout.buildDirectory, fsError);
+    if (fsError)
+    {
+        error = layout.buildDirectory.string() + ": " + fsError.message();
+        return false;
+    }
+    const fs::path mark = layout.buildDirectory / kBuildFolderMark;
+    const std::string text = "A cookbatch build folder: 'cookbatch clean' removes what cookbatch keeps here.\n";
+    return fs::exists(mark, fsError) ||
+           writeFileReplacing(mark.string(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error);
 }
 
 // The cookview beside cookbatch that makes the report's previews; empty with
@@ -202,13 +249,17 @@ bool writePlan(const BatchLayout& layout, const std::vector<BatchScene>& scenes,
     return writeFileReplacing(path.string(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error);
 }
 
-// The scenes of the tree, with the problems of the search on standard error.
-std::vector<BatchScene> scenesOf(const BatchLayout& layout)
+// The scenes of the tree, with the problems of the search on standard error. With force,
+// every stamp is removed first, so every scene is out of date.
+std::vector<BatchScene> scenesOf(const BatchLayout& layout, bool force = false)
 {
     std::vector<std::string> problems;
     std::vector<BatchScene> scenes = findScenes(layout, problems);
     for (const std::string& problem : problems)
         std::cerr << "cookbatch: " << problem << std::endl;
+    std::error_code error;
+    for (const BatchScene& scene : force ? scenes : std::vector<BatchScene>())
+        fs::remove(stampPath(scene), error);
     return scenes;
 }
 
@@ -228,7 +279,7 @@ int planCommand(const Arguments& arguments, const BatchLayout& layout)
     const std::vector<BatchScene> scenes = scenesOf(layout);
     const fs::path path = fs::absolute(value(arguments, "output", (layout.buildDirectory / "build.ninja").string()));
     std::string error;
-    if (!writePlan(layout, scenes, path, previewMaker(arguments), error))
+    if (!prepareBuildFolder(layout, error) || !writePlan(layout, scenes, path, previewMaker(arguments), error))
     {
         std::cerr << "cookbatch: " << error << std::endl;
         return kFailed;
@@ -240,16 +291,16 @@ int planCommand(const Arguments& arguments, const BatchLayout& layout)
 int runCommand(const Arguments& arguments, const BatchLayout& layout)
 {
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<BatchScene> scenes = scenesOf(layout);
+    const std::vector<BatchScene> scenes = scenesOf(layout, arguments.force);
     const fs::path plan = layout.buildDirectory / "build.ninja";
     std::string error;
-    if (!writePlan(layout, scenes, plan, previewMaker(arguments), error))
+    if (!prepareBuildFolder(layout, error) || !writePlan(layout, scenes, plan, previewMaker(arguments), error))
     {
         std::cerr << "cookbatch: " << error << std::endl;
         return kFailed;
     }
     const std::string runId = newRunId();
-    std::vector<std::string> ninja = {"ninja", "-f", plan.string()};
+    std::vector<std::string> ninja = {"ninja", "-C", layout.buildDirectory.string(), "-f", plan.string()};
     if (const std::string jobs = value(arguments, "jobs"); !jobs.empty())
         ninja.insert(ninja.end(), {"-j", std::to_string(positiveNumber(jobs))});
     if (arguments.keepGoing)
@@ -257,6 +308,7 @@ int runCommand(const Arguments& arguments, const BatchLayout& layout)
     const ProgramExit exit = runProgramAndWait({ninja, "", "", {std::string(kRunIdVariable) + "=" + runId}});
 
     BatchSummary summary = summarizeBatch(scenes, layout, runId);
+    summary.suggestKeepGoing = !arguments.keepGoing;
     if (!exit.started)
         summary.problems.push_back("ninja could not be started: " + exit.error);
     else if (exit.signal)
@@ -267,19 +319,25 @@ int runCommand(const Arguments& arguments, const BatchLayout& layout)
 int slurmCommand(const Arguments& arguments, const BatchLayout& layout)
 {
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<BatchScene> scenes = scenesOf(layout);
+    const std::vector<BatchScene> scenes = scenesOf(layout, arguments.force);
     std::vector<BatchScene> outOfDate;
     for (const BatchScene& scene : scenes)
     {
-        if (!isUpToDate(scene, layout.sceneCook))
+        if (scene.refusal.empty() && !isUpToDate(scene, layout))
             outOfDate.push_back(scene);
+    }
+    std::string problem;
+    if (!prepareBuildFolder(layout, problem) ||
+        (!outOfDate.empty() && !slurmControllerAnswers(layout, problem)))
+    {
+        std::cerr << "cookbatch: " << problem << "; nothing was submitted" << std::endl;
+        return kFailed;
     }
     SlurmOptions options;
     options.partition = value(arguments, "partition");
     if (const std::string size = value(arguments, "array-size"); !size.empty())
         options.arraySize = positiveNumber(size);
     const std::string runId = newRunId();
-    std::string problem;
     runSlurmBatch(outOfDate, layout, {currentExecutablePath(), std::string(kRunIdVariable) + "=" + runId}, options,
                   problem);
     // The array's tasks only cook; the pictures of what they cooked are made here.
@@ -300,25 +358,67 @@ int slurmCommand(const Arguments& arguments, const BatchLayout& layout)
     return report(summary, layout, start);
 }
 
+int cleanCommand(const Arguments& arguments)
+{
+    if (!arguments.positional.empty())
+        return usageError("clean takes no RAWDATA_DIR: name the build folder with -B");
+    const fs::path build = buildFolderOf(arguments);
+    std::error_code error;
+    if (!fs::exists(build, error))
+    {
+        std::cout << "cookbatch: nothing to clean, " << build.string() << " does not exist" << std::endl;
+        return kSucceeded;
+    }
+    if (!fs::exists(build / kBuildFolderMark, error))
+    {
+        std::cerr << "cookbatch: " << build.string() << " is not a cookbatch build folder; nothing removed"
+                  << std::endl;
+        return kFailed;
+    }
+    for (const char* record : kBuildRecords)
+    {
+        fs::remove_all(build / record, error);
+        if (error)
+        {
+            std::cerr << "cookbatch: " << (build / record).string() << ": " << error.message() << std::endl;
+            return kFailed;
+        }
+    }
+    fs::remove(build, error);  // only when nothing else is left in it
+    std::cout << "cookbatch: removed the records in " << build.string() << "; the next run cooks every scene"
+              << std::endl;
+    return kSucceeded;
+}
+
 std::string runIdFromEnvironment()
 {
     const char* runId = std::getenv(kRunIdVariable);
     return runId ? runId : "";
 }
 
+// The layout a single cook needs: the build folder and scenecook.
+bool cookLayout(const Arguments& arguments, BatchLayout& layout)
+{
+    if (value(arguments, "build-dir").empty() || value(arguments, "scenecook").empty())
+        return false;
+    layout.buildDirectory = buildFolderOf(arguments);
+    layout.sceneCook = fs::absolute(value(arguments, "scenecook"));
+    return true;
+}
+
 int cookOneCommand(const Arguments& arguments)
 {
     const std::string workDirectory = value(arguments, "workdir");
-    const std::string sceneCook = value(arguments, "scenecook");
-    if (arguments.positional.size() != 1 || workDirectory.empty() || sceneCook.empty())
-        return usageError("cook-one needs --scenecook, --workdir and one scene");
+    BatchLayout layout;
+    if (arguments.positional.size() != 1 || workDirectory.empty() || !cookLayout(arguments, layout))
+        return usageError("cook-one needs --scenecook, -B, --workdir and one scene");
     BatchScene scene;
     scene.scene = fs::absolute(arguments.positional[0]);
     scene.material = fs::path(scene.scene).replace_extension("material");
     scene.name = arguments.positional[0];
     scene.workDirectory = fs::absolute(workDirectory);
     std::string problem;
-    if (cookScene(scene, sceneCook, runIdFromEnvironment(), problem))
+    if (cookScene(scene, layout, runIdFromEnvironment(), problem))
         return kSucceeded;
     std::cerr << "cookbatch: " << problem << std::endl;
     return kFailed;
@@ -346,12 +446,12 @@ int slurmTaskCommand(const Arguments& arguments)
     const char* taskVariable = std::getenv("SLURM_ARRAY_TASK_ID");
     unsigned taskIndex = 0;
     const unsigned tasks = positiveNumber(value(arguments, "tasks"));
+    BatchLayout layout;
     if (!taskVariable || !wholeNumber(taskVariable, taskIndex) || tasks == 0 || value(arguments, "list").empty() ||
-        value(arguments, "scenecook").empty())
-        return usageError("slurm-task runs inside a Slurm job array, with --scenecook, --list and --tasks");
+        !cookLayout(arguments, layout))
+        return usageError("slurm-task runs inside a Slurm job array, with --scenecook, -B, --list and --tasks");
     std::string problem;
-    if (runSlurmTask(value(arguments, "list"), taskIndex, tasks, value(arguments, "scenecook"),
-                     runIdFromEnvironment(), problem))
+    if (runSlurmTask(value(arguments, "list"), taskIndex, tasks, layout, runIdFromEnvironment(), problem))
         return kSucceeded;
     std::cerr << "cookbatch: " << problem << std::endl;
     return kUsage;
@@ -376,8 +476,10 @@ int cookBatchMain(int argc, char** argv)
         return slurmTaskCommand(arguments);
     if (arguments.command == "preview-one")
         return previewOneCommand(arguments);
+    if (arguments.command == "clean")
+        return cleanCommand(arguments);
     if (arguments.command != "plan" && arguments.command != "run" && arguments.command != "slurm")
-        return usageError(arguments.command.empty() ? "name a command: plan, run or slurm"
+        return usageError(arguments.command.empty() ? "name a command: plan, run, slurm or clean"
                                                     : "unknown command " + arguments.command);
     if (const std::string jobs = value(arguments, "jobs"); !jobs.empty() && positiveNumber(jobs) == 0)
         return usageError("-j takes a positive number");

@@ -1,6 +1,6 @@
 #pragma once
 
-// The cookbatch command line: plan, run and slurm for people; cook-one and slurm-task
+// The cookbatch command line: plan, run, slurm and clean for people; cook-one and slurm-task
 // for the build file and the job script it writes.
 
 // Exit status: 0 when every scene is cooked or up to date, 1 when a scene failed or was

@@ -49,20 +49,22 @@ std::string makeNinjaFile(const BatchLayout& layout, const std::string& cookBatc
 {
     std::string text = "# The scenes of " + layout.tree.string() +
                        ", one edge each. Written by cookbatch; every run writes it anew.\n"
+                       "# Its paths are relative to the build folder: run it there (ninja -C BUILD_DIR -f FILE).\n"
                        "ninja_required_version = 1.5\n"
-                       "builddir = " +
-                       ninjaValue(layout.buildDirectory.string()) + "\n"
                        "cookbatch = " +
                        quotedValue(cookBatch) + "\n"
                        "scenecook = " +
-                       quotedValue(layout.sceneCook) +
+                       quotedValue(layout.sceneCook) + "\n"
+                       "buildfolder = " +
+                       quotedValue(layout.buildDirectory) +
                        "\n\n"
                        // A stamp is made by whichever runner cooked the scene, this build or
-                       // a Slurm job, so a scene is up to date by file times alone: the
-                       // generator flag keeps Ninja from asking its own log.
+                       // a Slurm job, so a scene is up to date by its depfile and file times
+                       // alone: the generator flag keeps Ninja from asking its own log.
                        "rule cook\n"
-                       "  command = $cookbatch cook-one --scenecook $scenecook --workdir $workdir -- $scene\n"
+                       "  command = $cookbatch cook-one --scenecook $scenecook -B $buildfolder --workdir $workdir -- $scene\n"
                        "  description = cook $name\n"
+                       "  depfile = $recorded\n"
                        "  generator = 1\n";
     if (!cookView.empty())
         text += "cookview = " + quotedValue(cookView) +
@@ -75,20 +77,24 @@ std::string makeNinjaFile(const BatchLayout& layout, const std::string& cookBatc
                 "  generator = 1\n";
     for (const BatchScene& scene : scenes)
     {
-        std::error_code error;
-        text += "\nbuild " + ninjaPath(stampPath(scene).string()) + ": cook " + ninjaPath(scene.scene.string()) +
-                " |";
-        // A missing material file fails the cook; once it appears, the next plan names it.
-        if (std::filesystem::exists(scene.material, error))
-            text += " " + ninjaPath(scene.material.string());
-        text += " " + ninjaPath(layout.sceneCook.string()) + "\n";
+        if (!scene.refusal.empty())
+            continue;
+        // Below the build folder every name is one Ninja can carry (see workFolderName);
+        // the scene itself, its material and scenecook reach the edge through its depfile.
+        const std::string stamp = stampPath(scene).lexically_relative(layout.buildDirectory).generic_string();
+        const std::string recorded = dependencyPath(scene).lexically_relative(layout.buildDirectory).generic_string();
+        text += "\nbuild " + ninjaPath(stamp) + ": cook\n";
         text += "  scene = " + quotedValue(scene.scene) + "\n";
         text += "  workdir = " + quotedValue(scene.workDirectory) + "\n";
+        text += "  recorded = " + ninjaValue(recorded) + "\n";
         text += "  name = " + ninjaValue(scene.name) + "\n";
         if (cookView.empty())
             continue;
-        text += "build " + ninjaPath(previewStampPath(scene).string()) + ": preview " + ninjaPath(stampPath(scene).string()) +
-                " | " + ninjaPath(cookView.string()) + "\n";
+        // Relative like the cook's stamp, so that Ninja sees one file and orders the edges.
+        const std::string previewStamp =
+            previewStampPath(scene).lexically_relative(layout.buildDirectory).generic_string();
+        text += "build " + ninjaPath(previewStamp) + ": preview " + ninjaPath(stamp) + " | " +
+                ninjaPath(cookView.string()) + "\n";
         text += "  scene = " + quotedValue(scene.scene) + "\n";
         text += "  workdir = " + quotedValue(scene.workDirectory) + "\n";
         text += "  name = " + ninjaValue(scene.name) + "\n";

@@ -1,8 +1,8 @@
 #pragma once
 
-// The Ninja build file of a batch: one edge per scene, whose command cooks the scene in
-// its own working directory through "cookbatch cook-one" and whose output is the
-// scene's stamp.
+// The Ninja build file of a batch: one edge per scene that can be cooked, whose command
+// cooks the scene in its own working directory through "cookbatch cook-one", whose
+// output is the scene's stamp and whose inputs are what its last cook recorded.
 
 #include "cookbatch/BatchScene.h"
 

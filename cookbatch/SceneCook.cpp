@@ -1,11 +1,13 @@
 #include "cookbatch/SceneCook.h"
 
+#include "cookbatch/CookRecord.h"
 #include "cookbatch/SceneOutcome.h"
 #include "foundation/FileCommit.h"
 #include "platform/os/ChildProcess.h"
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -15,6 +17,23 @@ namespace
 fs::path errorsFilePath(const fs::path& scene)
 {
     return scene.parent_path() / (scene.stem().string() + ".errors.txt");
+}
+
+// scenecook's own depfile: what it wrote and read.
+fs::path sceneCookRecordPath(const BatchScene& scene)
+{
+    return scene.workDirectory / "scenecook.d";
+}
+
+bool readSceneCookRecord(const BatchScene& scene, DepFile& record, std::string& problem)
+{
+    std::ifstream in(sceneCookRecordPath(scene), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (in && readDepFile(text.str(), record, problem))
+        return true;
+    problem = sceneCookRecordPath(scene).string() + ": " + (in ? problem : "scenecook left no record of its files");
+    return false;
 }
 
 } // namespace
@@ -33,7 +52,7 @@ std::vector<std::string> readSceneErrorTexts(const fs::path& scene)
     return texts;
 }
 
-bool cookScene(const BatchScene& scene, const fs::path& sceneCook, const std::string& runId, std::string& problem)
+bool cookScene(const BatchScene& scene, const BatchLayout& layout, const std::string& runId, std::string& problem)
 {
     std::error_code error;
     fs::create_directories(scene.workDirectory, error);
@@ -42,14 +61,18 @@ bool cookScene(const BatchScene& scene, const fs::path& sceneCook, const std::st
         problem = scene.workDirectory.string() + ": " + error.message();
         return false;
     }
-    fs::remove(stampPath(scene), error);
+    for (const fs::path& record : {stampPath(scene), dependencyPath(scene), sceneCookRecordPath(scene)})
+        fs::remove(record, error);
     // scenecook rewrites or removes the errors file at the end of each run; removed here
     // first, what is there afterwards belongs to this run even when scenecook dies.
     fs::remove(errorsFilePath(scene.scene), error);
 
     const auto start = std::chrono::steady_clock::now();
-    const ProgramExit exit = runProgramAndWait(
-        {{sceneCook.string(), scene.scene.string()}, scene.workDirectory.string(), cookLogPath(scene).string(), {}});
+    const ProgramExit exit = runProgramAndWait({{layout.sceneCook.string(), "--depfile",
+                                                 sceneCookRecordPath(scene).string(), "--", scene.scene.string()},
+                                                scene.workDirectory.string(),
+                                                cookLogPath(scene).string(),
+                                                {}});
 
     SceneOutcome outcome;
     outcome.runId = runId;
@@ -59,6 +82,15 @@ bool cookScene(const BatchScene& scene, const fs::path& sceneCook, const std::st
     outcome.errors = readSceneErrorTexts(scene.scene);
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+    DepFile record;
+    std::string recordProblem;
+    if (outcome.succeeded() && !(readSceneCookRecord(scene, record, recordProblem) &&
+                                 writeCookRecord(scene, layout, record, recordProblem)))
+    {
+        // A cook whose files cannot be accounted for is not up to date.
+        fs::remove(dependencyPath(scene), error);
+        outcome.recordError = recordProblem;
+    }
     std::string writeError;
     if (!writeSceneOutcome(outcomePath(scene), outcome, writeError))
     {

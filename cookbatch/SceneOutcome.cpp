@@ -50,14 +50,17 @@ std::string SceneOutcome::describeEnd() const
         return "scenecook not started: " + startError;
     if (signal != 0)
         return "ended by signal " + std::to_string(signal);
-    return "exit status " + std::to_string(status);
+    if (status != 0 || recordError.empty())
+        return "exit status " + std::to_string(status);
+    return "exit status 0, but " + recordError;
 }
 
 bool writeSceneOutcome(const std::filesystem::path& path, const SceneOutcome& outcome, std::string& error)
 {
     const json record = {{"run", outcome.runId},         {"status", outcome.status},
                          {"signal", outcome.signal},     {"startError", outcome.startError},
-                         {"errors", outcome.errors},     {"seconds", outcome.seconds}};
+                         {"errors", outcome.errors},     {"recordError", outcome.recordError},
+                         {"seconds", outcome.seconds}};
     // Error texts are the artist's own bytes: replace what is not UTF-8 rather than fail.
     const std::string text = record.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
     return writeFileReplacing(path.string(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error);
@@ -82,6 +85,7 @@ bool readSceneOutcome(const std::filesystem::path& path, SceneOutcome& outcome, 
     outcome.signal = intField(record, "signal", 0);
     outcome.startError = textField(record, "startError");
     outcome.errors = textsField(record, "errors");
+    outcome.recordError = textField(record, "recordError");
     outcome.seconds = numberField(record, "seconds");
     return true;
 }

@@ -14,10 +14,12 @@ struct SceneOutcome
     int signal = 0;  // the signal that ended scenecook, 0 when none
     std::string startError;  // why scenecook could not be started, empty when it was
     std::vector<std::string> errors;  // the texts of the scene's errors file after the run
+    std::string recordError;  // why the files of a cook that exited with 0 could not be recorded
     double seconds = 0;
 
-    bool succeeded() const { return startError.empty() && signal == 0 && status == 0; }
-    // "exit status 255", "ended by signal 11" or why it could not start.
+    bool succeeded() const { return startError.empty() && signal == 0 && status == 0 && recordError.empty(); }
+    // "exit status 255", "ended by signal 11", why it could not start or why its files
+    // could not be recorded.
     std::string describeEnd() const;
 };
 

@@ -53,6 +53,38 @@ bool readSceneList(const fs::path& path, std::vector<BatchScene>& scenes, std::s
     return true;
 }
 
+// The last line of a program's output that says something.
+std::string lastLine(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string line, last;
+    while (std::getline(in, line))
+    {
+        if (line.find_first_not_of(" \t\r") != std::string::npos)
+            last = line.substr(0, line.find_last_not_of(" \t\r") + 1);
+    }
+    return last;
+}
+
+// sbatch --parsable prints the job's id (and maybe ";cluster") once it is queued.
+std::string submittedJobId(const fs::path& output)
+{
+    std::ifstream in(output, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        const std::string id = line.substr(0, line.find(';'));
+        if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos)
+            return id;
+    }
+    return "";
+}
+
+std::string describeExit(const ProgramExit& exit)
+{
+    return exit.signal ? "signal " + std::to_string(exit.signal) : "exit status " + std::to_string(exit.status);
+}
+
 // Slurm reads "%" in file names as the start of a pattern.
 std::string slurmFileName(const std::string& path)
 {
@@ -63,6 +95,34 @@ std::string slurmFileName(const std::string& path)
 }
 
 } // namespace
+
+bool slurmControllerAnswers(const BatchLayout& layout, std::string& problem)
+{
+    const fs::path directory = layout.buildDirectory / "slurm";
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error)
+    {
+        problem = directory.string() + ": " + error.message();
+        return false;
+    }
+    const fs::path output = directory / "scontrol-ping.log";
+    ProgramLaunch ping{{"scontrol", "ping"}, "", output.string(), {}};
+    ping.timeoutSeconds = kControllerTimeoutSeconds;
+    const ProgramExit exit = runProgramAndWait(ping);
+    const std::string said = lastLine(output);
+    if (exit.started && !exit.timedOut && said.find("is UP") != std::string::npos)
+        return true;
+    problem = "no Slurm controller answers (";
+    if (!exit.started)
+        problem += "scontrol could not be started: " + exit.error;
+    else if (exit.timedOut)
+        problem += "scontrol ping had no answer within " + std::to_string(kControllerTimeoutSeconds) + " s";
+    else
+        problem += said.empty() ? "scontrol ping: " + describeExit(exit) : said;
+    problem += ")";
+    return false;
+}
 
 bool runSlurmBatch(const std::vector<BatchScene>& scenes, const BatchLayout& layout, const SlurmTaskProgram& program,
                    const SlurmOptions& options, std::string& problem)
@@ -82,7 +142,8 @@ bool runSlurmBatch(const std::vector<BatchScene>& scenes, const BatchLayout& lay
     const fs::path script = directory / "cook.sh";
     const std::string scriptText = "#!/bin/sh\n# One task of a cookbatch job array: cooks its share of the scenes.\n"
                                    "exec " + shellQuote(program.cookBatch) + " slurm-task --scenecook " +
-                                   shellQuote(layout.sceneCook.string()) + " --list " + shellQuote(list.string()) +
+                                   shellQuote(layout.sceneCook.string()) + " -B " +
+                                   shellQuote(layout.buildDirectory.string()) + " --list " + shellQuote(list.string()) +
                                    " --tasks " + std::to_string(tasks) + "\n";
     if (!writeSceneList(list, scenes, problem) ||
         !writeFileReplacing(script.string(), {reinterpret_cast<const uint8_t*>(scriptText.data()), scriptText.size()},
@@ -91,6 +152,7 @@ bool runSlurmBatch(const std::vector<BatchScene>& scenes, const BatchLayout& lay
 
     std::vector<std::string> sbatch = {"sbatch",
                                        "--wait",
+                                       "--parsable",
                                        "--array=0-" + std::to_string(tasks - 1),
                                        "--job-name=cookbatch",
                                        "--chdir=" + directory.string(),
@@ -101,17 +163,20 @@ bool runSlurmBatch(const std::vector<BatchScene>& scenes, const BatchLayout& lay
     std::cout << "cookbatch: submitting " << scenes.size() << " scenes as a Slurm job array of " << tasks
               << " tasks" << std::endl;
     // Slurm hands the tasks the environment of the submission.
-    const ProgramExit exit = runProgramAndWait({sbatch, "", "", {program.environment}});
+    const fs::path output = directory / "sbatch.log";
+    const ProgramExit exit = runProgramAndWait({sbatch, "", output.string(), {program.environment}});
+    const std::string job = submittedJobId(output);
     if (!exit.started)
-        problem = "sbatch could not be started: " + exit.error;
+        problem = "nothing was submitted: sbatch could not be started: " + exit.error;
+    else if (job.empty())
+        problem = "nothing was submitted: sbatch ended with " + describeExit(exit) + ": " + lastLine(output);
     else if (exit.signal != 0 || exit.status != 0)
-        problem = "the Slurm job ended with " +
-                  (exit.signal ? "signal " + std::to_string(exit.signal) : "exit status " + std::to_string(exit.status)) +
-                  " (task logs in " + directory.string() + ")";
+        problem = "the Slurm job " + job + " failed: sbatch ended with " + describeExit(exit) + " (task logs in " +
+                  directory.string() + ")";
     return problem.empty();
 }
 
-bool runSlurmTask(const fs::path& list, unsigned taskIndex, unsigned taskCount, const fs::path& sceneCook,
+bool runSlurmTask(const fs::path& list, unsigned taskIndex, unsigned taskCount, const BatchLayout& layout,
                   const std::string& runId, std::string& problem)
 {
     std::vector<BatchScene> scenes;
@@ -120,7 +185,7 @@ bool runSlurmTask(const fs::path& list, unsigned taskIndex, unsigned taskCount, 
     for (size_t i = taskIndex; i < scenes.size(); i += std::max(1u, taskCount))
     {
         std::string failure;
-        if (!cookScene(scenes[i], sceneCook, runId, failure))
+        if (!cookScene(scenes[i], layout, runId, failure))
             std::cerr << "cookbatch: " << failure << std::endl;
     }
     return true;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 namespace fs = std::filesystem;
 using testsupport::ProgramResult;
 using testsupport::runProgram;
@@ -26,6 +28,15 @@ void makeTree(const fs::path& root)
     fs::copy_file(raw / "crate/crate.material", raw / "odd dir/it's $x;.material");
     fs::create_directories(raw / "broken");
     testsupport::writeFileText((raw / "broken/broken.scene").string(), "not a scene");
+}
+
+// The states of the summary's scenes by name.
+std::map<std::string, std::string> statesOf(const nlohmann::json& summary)
+{
+    std::map<std::string, std::string> states;
+    for (const nlohmann::json& scene : summary["scenes"])
+        states[scene["scene"]] = scene["state"];
+    return states;
 }
 
 nlohmann::json runBatch(const TempDir& dir, std::vector<std::string> extra, int expectedExit)
@@ -57,7 +68,7 @@ TEST(CookBatchRun, CooksOutOfDateScenesOnlyAndRetriesFailedOnes)
     const fs::path crateWork = dir.path() / "out/scenes/rawdata/crate/crate.scene";
     EXPECT_TRUE(fs::exists(crateWork / "Log.txt"));
     EXPECT_TRUE(fs::exists(crateWork / "uvs.tga"));
-    EXPECT_TRUE(fs::exists(dir.path() / "out/scenes/rawdata/odd dir/it's $x;.scene/Log.txt"));
+    EXPECT_TRUE(fs::exists(dir.path() / "out/scenes/rawdata/odd dir/it%27s %24x%3B.scene/Log.txt"));
     EXPECT_TRUE(fs::exists(dir.path() / "tree/rawdata/odd dir/meshes/it's $x;.staticmesh"));
     EXPECT_TRUE(fs::exists(dir.path() / "out/summary.html"));
 
@@ -80,6 +91,83 @@ TEST(CookBatchRun, CooksOutOfDateScenesOnlyAndRetriesFailedOnes)
     // Without the broken scene the batch succeeds and cooks nothing.
     fs::remove_all(dir.path() / "tree/rawdata/broken");
     expectCounts(runBatch(dir, {}, 0), 0, 0, 3);
+}
+
+// What a cook read and wrote decides: the skinned soldier opens its normal map, the
+// crate names its textures without opening them.
+TEST(CookBatchRun, CooksAgainWhatReadOrWroteAChangedFileAndNothingElse)
+{
+    TempDir dir;
+    ASSERT_EQ(runProgram("samplescenes", {(dir.path() / "tree").string()}).exitCode, 0);
+    const fs::path raw = dir.path() / "tree/rawdata";
+    for (const char* unwanted : {"jeep", "biped", "biped_walk"})
+        fs::remove_all(raw / unwanted);
+    const std::string crate = "rawdata/crate/crate.scene", soldier = "rawdata/soldier/soldier.scene";
+    expectCounts(runBatch(dir, {}, 0), 2, 0, 0);
+
+    const auto later = fs::file_time_type::clock::now() + std::chrono::seconds(2);
+    const fs::path normalMap = raw / "soldier/Textures/soldier_n.dds";
+    ASSERT_TRUE(fs::exists(normalMap));
+    fs::last_write_time(normalMap, later);
+    nlohmann::json summary = runBatch(dir, {}, 0);
+    expectCounts(summary, 1, 0, 1);
+    EXPECT_EQ(statesOf(summary)[soldier], "cooked");
+
+    fs::create_directories(raw / "crate/textures");
+    testsupport::writeFileText((raw / "crate/textures/crate_c.dds").string(), "not opened by the cook");
+    expectCounts(runBatch(dir, {}, 0), 0, 0, 2);
+
+    fs::remove(raw / "crate/meshes/crate.staticmesh");
+    summary = runBatch(dir, {}, 0);
+    expectCounts(summary, 1, 0, 1);
+    EXPECT_EQ(statesOf(summary)[crate], "cooked");
+    EXPECT_TRUE(fs::exists(raw / "crate/meshes/crate.staticmesh"));
+
+    expectCounts(runBatch(dir, {"--force"}, 0), 2, 0, 0);
+
+    // clean empties only a folder cookbatch made, and the next run cooks all again.
+    fs::create_directories(dir.path() / "mine");
+    EXPECT_EQ(runProgram("cookbatch", {"clean", "-B", "mine"}, dir.path().string()).exitCode, 1);
+    EXPECT_TRUE(fs::exists(dir.path() / "mine"));
+    const ProgramResult clean = runProgram("cookbatch", {"clean", "-B", "out"}, dir.path().string());
+    EXPECT_EQ(clean.exitCode, 0) << clean.errors;
+    EXPECT_FALSE(fs::exists(dir.path() / "out"));
+    EXPECT_EQ(runProgram("cookbatch", {"plan", "tree", "-B", "out"}, dir.path().string()).exitCode, 0);
+    EXPECT_TRUE(fs::exists(dir.path() / "out/build.ninja"));
+}
+
+// Any name the file system allows: each scene cooks or fails on its own, with its reason.
+TEST(CookBatchRun, EveryScenePathCooksOrFailsOnItsOwn)
+{
+    TempDir dir;
+    ASSERT_EQ(runProgram("samplescenes", {(dir.path() / "tree").string()}).exitCode, 0);
+    const fs::path raw = dir.path() / "tree/rawdata";
+    for (const char* unwanted : {"jeep", "soldier", "biped", "biped_walk"})
+        fs::remove_all(raw / unwanted);
+    const std::vector<std::string> odd = {"pi|pe", "back\\slash", "$dollar", "it's", "say \"hi\"", "-lead", "two  spaces",
+                                          "semi;amp&star*"};
+    for (const std::string& name : odd)
+    {
+        fs::create_directories(raw / name);
+        fs::copy_file(raw / "crate/crate.scene", raw / name / (name + ".scene"));
+        fs::copy_file(raw / "crate/crate.material", raw / name / (name + ".material"));
+    }
+    nlohmann::json summary = runBatch(dir, {"--keep-going"}, 1);
+    expectCounts(summary, 8, 1, 0);
+    std::map<std::string, std::string> states = statesOf(summary);
+    for (const std::string& name : odd)
+        EXPECT_EQ(states["rawdata/" + name + "/" + name + ".scene"], name == "back\\slash" ? "failed" : "cooked") << name;
+    const std::string text = testsupport::readFileText(dir.file("out/summary.json"));
+    EXPECT_NE(text.find("which scenecook reads as a folder separator"), std::string::npos) << text;
+    EXPECT_TRUE(fs::exists(raw / "pi|pe/meshes/pi|pe.staticmesh"));
+
+    // The records of the odd names hold: nothing changed, nothing cooks.
+    summary = runBatch(dir, {"--keep-going"}, 1);
+    expectCounts(summary, 0, 1, 8);
+    fs::remove(raw / "pi|pe/meshes/pi|pe.staticmesh");
+    summary = runBatch(dir, {"--keep-going"}, 1);
+    expectCounts(summary, 1, 1, 7);
+    EXPECT_EQ(statesOf(summary)["rawdata/pi|pe/pi|pe.scene"], "cooked");
 }
 
 TEST(CookBatchRun, CommandLine)
@@ -116,12 +204,15 @@ TEST(CookBatchRun, PlanWritesOneEdgePerSceneWhereTold)
     for (size_t at = plan.find("\nbuild "); at != std::string::npos; at = plan.find("\nbuild ", at + 1))
     {
         const std::string line = plan.substr(at + 1, plan.find('\n', at + 1) - at - 1);
-        cooks += line.find(".stamp: cook ") != std::string::npos;
+        cooks += line.find(".stamp: cook") != std::string::npos;
         previews += line.find("preview.stamp: preview ") != std::string::npos;
     }
     EXPECT_EQ(cooks, 4u) << plan;
     EXPECT_EQ(previews, 4u) << plan;
-    EXPECT_NE(plan.find("odd$ dir/it's$ $$x;.scene"), std::string::npos) << plan;
+    EXPECT_NE(plan.find("\nbuild scenes/rawdata/odd$ dir/it%27s$ %24x%3B.scene/cooked.stamp: cook\n"
+                        "  scene = '" + (fs::weakly_canonical(dir.path()) / "tree/rawdata/odd dir/it'\\''s $$x;.scene").string() + "'\n"),
+              std::string::npos)
+        << plan;
     EXPECT_EQ(result.output, "cookbatch: 4 scenes planned in " + fs::weakly_canonical(dir.path()).string() +
                                  "/plan/cook.ninja\n");
 }

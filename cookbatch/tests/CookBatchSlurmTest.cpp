@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace fs = std::filesystem;
 using testsupport::ProgramResult;
 using testsupport::runProgram;
@@ -47,4 +50,27 @@ TEST(CookBatchSlurm, CooksAJobArrayAndSharesStampsWithNinjaRuns)
     const ProgramResult again = runProgram("cookbatch", slurm, dir.path().string());
     EXPECT_EQ(again.exitCode, 0) << again.output << again.errors;
     EXPECT_EQ(again.output.find("submitting"), std::string::npos) << again.output;
+}
+
+TEST(CookBatchSlurm, WithoutAControllerSaysSoInOneLineAndSubmitsNothing)
+{
+    if (!fs::exists("/usr/bin/scontrol"))
+        GTEST_SKIP() << "Slurm's commands are not installed (scripts/install-deps.sh --test installs them)";
+    TempDir dir;
+    ASSERT_EQ(runProgram("samplescenes", {(dir.path() / "tree").string()}).exitCode, 0);
+    const char* previous = std::getenv("SLURM_CONF");
+    const std::string kept = previous ? previous : "";
+    setenv("SLURM_CONF", dir.file("no-such-slurm.conf").c_str(), 1);
+    const ProgramResult run = runProgram("cookbatch", {"slurm", "tree", "-B", "out"}, dir.path().string());
+    if (previous)
+        setenv("SLURM_CONF", kept.c_str(), 1);
+    else
+        unsetenv("SLURM_CONF");
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors.rfind("cookbatch: no Slurm controller answers (", 0), 0u) << run.errors;
+    EXPECT_TRUE(run.errors.ends_with("); nothing was submitted\n")) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_FALSE(fs::exists(dir.path() / "out/slurm/scenes.list"));
 }

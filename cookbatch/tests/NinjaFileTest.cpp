@@ -23,19 +23,25 @@ TEST(NinjaFile, QuotesAndEscapesEveryCharacterThatMeansSomething)
     }
 }
 
-TEST(NinjaFile, OneEdgePerSceneFromSceneToStamp)
+TEST(NinjaFile, OneEdgePerCookableSceneNamedBelowTheBuildFolder)
 {
-    BatchLayout layout{"/raw", "/raw build", "/bin/scenecook"};
-    BatchScene scene{"/raw/a b/x.scene", "/raw/a b/x.material", "a b/x.scene", "/raw build/scenes/a b/x.scene"};
-    const std::string text = makeNinjaFile(layout, "/bin/cookbatch", {scene});
-    EXPECT_NE(text.find("builddir = /raw build\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("cookbatch = '/bin/cookbatch'\n"), std::string::npos) << text;
-    // No material file on disk: the edge depends on the scene and scenecook only.
-    EXPECT_NE(text.find("\nbuild /raw$ build/scenes/a$ b/x.scene/cooked.stamp: cook /raw/a$ b/x.scene | "
-                        "/bin/scenecook\n"
-                        "  scene = '/raw/a b/x.scene'\n"
-                        "  workdir = '/raw build/scenes/a b/x.scene'\n"
-                        "  name = a b/x.scene\n"),
+    const BatchLayout layout{"/raw", "/raw build's", "/bin/scene cook"};
+    const BatchScene scenes[] = {
+        {"/raw/a b/x|$.scene", "/raw/a b/x|$.material", "a b/x|$.scene", "/raw build's/scenes/a b/x%7C%24.scene", ""},
+        {"/raw/c\\d.scene", "/raw/c\\d.material", "c\\d.scene", "/raw build's/scenes/c%5Cd.scene", "a backslash"}};
+    const std::string text = makeNinjaFile(layout, "/bin/cookbatch", {scenes[0], scenes[1]});
+    EXPECT_NE(text.find("\ncookbatch = '/bin/cookbatch'\nscenecook = '/bin/scene cook'\n"
+                        "buildfolder = '/raw build'\\''s'\n"),
               std::string::npos)
         << text;
+    EXPECT_NE(text.find("  depfile = $recorded\n"), std::string::npos) << text;
+    // The scene's own path appears only in shell-quoted values, never as a Ninja path.
+    EXPECT_NE(text.find("\nbuild scenes/a$ b/x%7C%24.scene/cooked.stamp: cook\n"
+                        "  scene = '/raw/a b/x|$$.scene'\n"
+                        "  workdir = '/raw build'\\''s/scenes/a b/x%7C%24.scene'\n"
+                        "  recorded = scenes/a b/x%7C%24.scene/cooked.d\n"
+                        "  name = a b/x|$$.scene\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("c%5Cd"), std::string::npos) << "a refused scene gets no edge";
 }
