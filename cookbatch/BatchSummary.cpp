@@ -100,10 +100,18 @@ static std::string summaryHeadline(const BatchSummary& summary)
 std::string summaryText(const BatchSummary& summary)
 {
     std::string text = summaryHeadline(summary) + "\n";
+    // Scenes cooked cleanly are named while the list stays short; the report names all.
+    constexpr size_t kCookedListed = 20;
+    size_t cookedClean = 0;
+    for (const SceneReport& report : summary.scenes)
+        cookedClean += report.state == SceneState::Cooked && report.outcome.errors.empty();
     for (const SceneReport& report : summary.scenes)
     {
         const bool failed = report.state == SceneState::Failed;
-        if (!failed && !(report.state == SceneState::Cooked && !report.outcome.errors.empty()))
+        const bool cooked = report.state == SceneState::Cooked;
+        if (cooked && report.outcome.errors.empty() && cookedClean <= kCookedListed)
+            text += "  cooked " + report.scene->name + " (" + seconds(report.outcome.seconds) + ")\n";
+        if (!failed && !(cooked && !report.outcome.errors.empty()))
             continue;
         text += std::string(failed ? "  FAILED " : "  cooked with errors ") + report.scene->name;
         if (failed && !report.scene->refusal.empty())

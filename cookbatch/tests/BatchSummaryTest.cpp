@@ -63,6 +63,7 @@ TEST(BatchSummary, TellsThisRunsCooksFromEarlierOnesAndScenesLeftOver)
     const std::string text = summaryText(summary);
     EXPECT_EQ(text.substr(0, text.find('\n')),
               "cookbatch: 6 scenes in 2.2 s: 2 cooked, 2 failed, 1 up to date, 1 not run");
+    EXPECT_NE(text.find("\n  cooked cooked.scene (0.0 s)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("  cooked with errors texts.scene\n      Object Template type bundle is not valid!!!\n"),
               std::string::npos)
         << text;
