@@ -3,6 +3,9 @@
 #include "foundation/Assert.h"
 #include "foundation/FileAccessRecord.h"
 
+#include <cerrno>
+#include <cstring>
+
 InFile::InFile(const std::string& path)
 {
     open(path);
@@ -17,6 +20,8 @@ void InFile::open(const std::string& path)
 {
     close();
     m_file = std::fopen(path.c_str(), "rb");
+    if (!m_file)
+        noteAssertionReason("can't open file: " + path + " (" + std::strerror(errno) + ")");
     COOK_ASSERT(m_file != 0);
     noteFileRead(path);
     std::fseek(m_file, 0, SEEK_END);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace
 {
@@ -73,6 +74,14 @@ bool writeFileReplacing(const std::string& path, const std::function<void(const 
         return moveIntoPlace(path, error);
     openStaging->stage(path);
     return true;
+}
+
+bool writeFileNow(const std::string& path, std::span<const uint8_t> bytes, std::string& error)
+{
+    OutputStaging* const staging = std::exchange(openStaging, nullptr);
+    const bool written = writeFileReplacing(path, bytes, error);
+    openStaging = staging;
+    return written;
 }
 
 OutputStaging::OutputStaging()

@@ -20,6 +20,10 @@ using ByteSink = std::function<void(std::span<const uint8_t>)>;
 bool writeFileReplacing(const std::string& path, const std::function<void(const ByteSink&)>& produce,
                         std::string& error);
 
+// As writeFileReplacing, but into place at once even while an OutputStaging is open: for
+// files that tell of the run itself (its error list), not its outputs.
+bool writeFileNow(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
+
 // Makes a run's outputs all or nothing. While one is open, every writeFileReplacing
 // leaves its file under the temporary name beside the target (a second write to the same
 // path replaces the first); commit moves them all into place in the order they were

@@ -7,20 +7,13 @@
 #include "export/lightmap/UVMapEvents.h"
 #include "export/lightmap/UVMapPipeline.h"
 #include "foundation/Console.h"
+#include "foundation/DebugImages.h"
 #include "foundation/FormatString.h"
 #include "foundation/Log.h"
-
-#include <iostream>
 
 namespace
 {
 constexpr float degenerateNormalSquared = 0.5f;
-
-// Console text without a line end: some progress texts run on into the next one.
-void printText(const std::string& text)
-{
-    std::cout << text << std::flush;
-}
 
 // Floats on the console as a default-formatted stream shows them; the log uses "%f".
 std::string consoleFloat(float value)
@@ -162,10 +155,10 @@ bool UVMapper::map(WorkerPool* workers)
                              "takes " + std::to_string(bytes) + " bytes (" + std::to_string(bytes >> 20) + " MiB)");
     }
     std::string error;
-    reportDebugImage("uvs.tga", writeEdgeImage("uvs.tga", m_mapping.width, m_mapping.height, m_mapping.edgeDraws, error),
+    reportDebugImage("uvs.tga", writeEdgeImage(debugImagePath("uvs.tga"), m_mapping.width, m_mapping.height, m_mapping.edgeDraws, error),
                      error);
     reportDebugImage("samples.tga",
-                     writeSampleImage("samples.tga", m_mapping.width, m_mapping.height, m_mapping.samples, error),
+                     writeSampleImage(debugImagePath("samples.tga"), m_mapping.width, m_mapping.height, m_mapping.samples, error),
                      error);
     return true;
 }
