@@ -1,8 +1,10 @@
 #include "foundation/LogTarget.h"
 
+#include "foundation/Console.h"
 #include "foundation/StringUtil.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace
 {
@@ -30,7 +32,46 @@ LogFilterTree::Node* findChild(const LogFilterTree::Node& node, const std::strin
     }
     return nullptr;
 }
+std::string& logFileName()
+{
+    static std::string name = "Log.txt";
+    return name;
+}
+
+LogLevel& consoleLevel()
+{
+    static LogLevel level = LogLevel::Debug;
+    return level;
+}
+
+// A source file as the source tree names it ("scene/SceneParse.cpp"), whether the
+// compiler was given it by its absolute path or relative to a build folder inside the
+// tree ("../scene/SceneParse.cpp"); any other name stays as it is.
+std::string sourceName(const char* sourceFile)
+{
+    namespace fs = std::filesystem;
+    fs::path path(sourceFile);
+    if (path.is_relative() && (path.empty() || *path.begin() != ".."))
+        return sourceFile;
+    if (path.is_relative())
+        path = fs::path(COOK_BINARY_DIR) / path;
+    const fs::path relative = path.lexically_normal().lexically_relative(fs::path(COOK_SOURCE_DIR).lexically_normal());
+    if (relative.empty() || *relative.begin() == "..")
+        return sourceFile;
+    return relative.generic_string();
+}
+
 } // namespace
+
+void LogTarget::setFileName(const std::string& fileName)
+{
+    logFileName() = fileName;
+}
+
+void LogTarget::setConsoleLevel(LogLevel level)
+{
+    consoleLevel() = level;
+}
 
 LogTarget& LogTarget::instance()
 {
@@ -41,7 +82,7 @@ LogTarget& LogTarget::instance()
     if (!fileOpened)
     {
         fileOpened = true;
-        target.openFile("Log.txt");
+        target.openFile(logFileName());
     }
     return target;
 }
@@ -60,17 +101,22 @@ void LogTarget::openFile(const std::string& fileName)
 void LogTarget::connectSinks()
 {
     m_broadcast = BroadcastBuffer();
+    m_withoutConsole = BroadcastBuffer();
     if (m_file)
+    {
         m_broadcast.add(m_file.get());
+        m_withoutConsole.add(m_file.get());
+    }
     if (m_console)
         m_broadcast.add(&m_consoleBuffer);
     m_broadcast.add(&m_debugger);
+    m_withoutConsole.add(&m_debugger);
 }
 
 void LogTarget::write(LogLevel level, const char* sourceFile, int line, const char* text)
 {
     const int index = std::clamp(static_cast<int>(level), 1, 5) - 1;
-    std::string head = std::string(sourceFile) + "(" + std::to_string(static_cast<unsigned>(line)) +
+    std::string head = sourceName(sourceFile) + "(" + std::to_string(static_cast<unsigned>(line)) +
                        ") : " + levelPrefixes[index];
     std::string body = text;
     const size_t room = lineCapacity - 2;
@@ -79,8 +125,12 @@ void LogTarget::write(LogLevel level, const char* sourceFile, int line, const ch
     if (head.size() + body.size() > room)
         body.resize(room - head.size());
     const std::string formatted = head + body + "\r\n";
-    m_broadcast.write(formatted.data(), formatted.size());
-    m_broadcast.flush();
+    const bool shown = m_console && level >= consoleLevel();
+    if (shown)
+        endConsoleLine();
+    BroadcastBuffer& sinks = shown ? m_broadcast : m_withoutConsole;
+    sinks.write(formatted.data(), formatted.size());
+    sinks.flush();
 }
 
 LogFilterTree& LogFilterTree::instance()

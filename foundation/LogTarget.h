@@ -14,6 +14,10 @@ class LogTarget
 {
 public:
     static LogTarget& instance();
+    // Before the first log line: the log file ("Log.txt" in the current directory unless
+    // set) and the lowest level the console shows (every level unless set).
+    static void setFileName(const std::string& fileName);
+    static void setConsoleLevel(LogLevel level);
 
     explicit LogTarget(bool console);
     // Puts the file first among the sinks.
@@ -30,6 +34,7 @@ private:
     bool m_console;
     CoutBuffer m_consoleBuffer;
     BroadcastBuffer m_broadcast;
+    BroadcastBuffer m_withoutConsole;  // file and debugger, for lines below the console's level
 };
 
 // Per-directory minimum levels. Keys are lower-case paths below "projects\" or

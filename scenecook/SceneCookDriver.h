@@ -11,7 +11,8 @@ std::string scenePathFromArgument(const char* argument);
 // The whole run for one scene file: parse, dump, export. Returns the exit code.
 int parseGSceneFile(const char* argument);
 
-// scenecook's entry point; only the first argument is used.
+// scenecook's entry point: the options (see SceneCookOptions.h) and the first other
+// argument, the scene; the run ends with a line that says what it came to.
 int sceneCookMain(int argc, char** argv);
 
 // Prints the node and its subtree on the console, two spaces per depth level; mesh

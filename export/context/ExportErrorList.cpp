@@ -36,5 +36,6 @@ bool writeErrorList(const std::string& path, std::string& error)
     if (g_errors.empty())
         return true;
     const std::string text = joinLinesCrLf(g_errors);
-    return writeFileReplacing(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error);
+    // Also while a failed assertion ends the run with the export's outputs still staged.
+    return writeFileNow(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error);
 }

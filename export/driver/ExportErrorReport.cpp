@@ -21,10 +21,11 @@ void reportExportErrors(const std::string& scenePath)
         std::filesystem::remove(path, ignored);
         return;
     }
-    printLine("Export errors (" + std::to_string(errors.size()) + "), also in " + path + ":");
+    // The run's results: shown even when the console is quiet.
+    printLineAlways("Export errors (" + std::to_string(errors.size()) + "), also in " + path + ":");
     for (const std::string& text : errors)
-        printLine(text);
+        printLineAlways(text);
     std::string error;
     if (!writeErrorList(path, error))
-        printLine("Could not write the error list: " + error);
+        printLineAlways("Could not write the error list: " + error);
 }

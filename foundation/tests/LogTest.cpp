@@ -10,6 +10,14 @@
 using testsupport::readFileText;
 using testsupport::TempDir;
 
+namespace
+{
+
+// Log lines name this file as the source tree does, whatever path the compiler had.
+const std::string kThisFile = "foundation/tests/LogTest.cpp";
+
+} // namespace
+
 TEST(Log, LineHasExactFormatInFileAndOnConsole)
 {
     TempDir dir(true);
@@ -18,7 +26,7 @@ TEST(Log, LineHasExactFormatInFileAndOnConsole)
     COOK_LOG_WARNING << "value " << 632 << " and " << 7u;
     const std::string console = testing::internal::GetCapturedStdout();
 
-    const std::string expected = std::string(__FILE__) + "(" + std::to_string(line) +
+    const std::string expected = kThisFile + "(" + std::to_string(line) +
                                  ") : Warning: value 632 and 7\r\n";
     EXPECT_EQ(readFileText("Log.txt"), expected);
     EXPECT_EQ(console, expected);
@@ -33,9 +41,9 @@ TEST(Log, EveryLevelHasItsPrefix)
     COOK_LOG_ERROR << "d";
     { LogMessage(LogLevel::Assert, "f", 1) << "e"; }
     EXPECT_EQ(readFileText("Log.txt"),
-              std::string(__FILE__) + "(" + std::to_string(__LINE__ - 6) + ") : Debug: a\r\n" +
-                  __FILE__ + "(" + std::to_string(__LINE__ - 6) + ") : Info: b\r\n" + __FILE__ +
-                  "(" + std::to_string(__LINE__ - 6) + ") : Warning: c\r\n" + __FILE__ + "(" +
+              kThisFile + "(" + std::to_string(__LINE__ - 6) + ") : Debug: a\r\n" +
+                  kThisFile + "(" + std::to_string(__LINE__ - 6) + ") : Info: b\r\n" + kThisFile +
+                  "(" + std::to_string(__LINE__ - 6) + ") : Warning: c\r\n" + kThisFile + "(" +
                   std::to_string(__LINE__ - 6) + ") : Error: d\r\n" + "f(1) : Assert: e\r\n");
 }
 

@@ -58,9 +58,11 @@ TEST(SceneCookExport, FailedExportExitsNonZeroAndListsItsErrors)
         testsupport::runProgram("scenecook", {dir.file("biped.scene")}, dir.path().string());
     EXPECT_EQ(failed.exitCode, 255);
     const std::string text = "export type not found, possible missing root_XXXXXXXX node in Maya scene";
-    const std::string tail = "Export errors (1), also in " + dir.file("biped.errors.txt") + ":\n" + text + "\n";
-    ASSERT_GE(failed.output.size(), tail.size());
-    EXPECT_EQ(failed.output.substr(failed.output.size() - tail.size()), tail);
+    // The error list, then the last line, which names the first error.
+    const std::string tail = "Export errors (1), also in " + dir.file("biped.errors.txt") + ":\n" + text +
+                             "\nscenecook: failed after ";
+    EXPECT_NE(failed.output.find(tail), std::string::npos) << failed.output;
+    EXPECT_TRUE(failed.output.ends_with(": " + text + "\n")) << failed.output;
     EXPECT_EQ(testsupport::readFileText(dir.file("biped.errors.txt")), text + "\r\n");
 
     // Once the scene exports, the old list goes away with it.
