@@ -105,10 +105,9 @@ TEST(CookBatchRun, CooksAgainWhatReadOrWroteAChangedFileAndNothingElse)
     const std::string crate = "rawdata/crate/crate.scene", soldier = "rawdata/soldier/soldier.scene";
     expectCounts(runBatch(dir, {}, 0), 2, 0, 0);
 
-    const auto later = fs::file_time_type::clock::now() + std::chrono::seconds(2);
     const fs::path normalMap = raw / "soldier/Textures/soldier_n.dds";
     ASSERT_TRUE(fs::exists(normalMap));
-    fs::last_write_time(normalMap, later);
+    fs::last_write_time(normalMap, fs::file_time_type::clock::now());
     nlohmann::json summary = runBatch(dir, {}, 0);
     expectCounts(summary, 1, 0, 1);
     EXPECT_EQ(statesOf(summary)[soldier], "cooked");
