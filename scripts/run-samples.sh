@@ -1,37 +1,43 @@
 #!/usr/bin/env bash
-# Builds a Release of the toolkit into build/, writes the sample scenes into
-# build/samples/, converts the sample OBJ crate with scenebuild beside them and runs
-# scenecook on each of them. A scene that fails to load fails
-# the script; a failing export of a loaded scene is reported and the next scene runs.
+# Installs what is missing, builds a Release of the toolkit into build/ (programs in
+# build/bin/), writes the sample scenes into build/samples/, converts the sample OBJ crate
+# with scenebuild beside them and cooks them all with cookbatch: its progress, then what
+# was cooked, what failed and why, and where the report is. The long outputs stay in
+# files: the install and build logs in build/, each scene's full scenecook output in
+# build/cook/scenes/<scene>/scenecook.log beside its Log.txt.
+# Exit status: cookbatch's (0 every scene cooked, 1 a scene failed), or the failed step's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+mkdir -p build
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build
+# Runs a step with its output in a log file; on failure shows the end of the log.
+step() {
+  local title=$1 log=$2
+  shift 2
+  printf '%s ... ' "$title"
+  if "$@" > "$log" 2>&1; then
+    echo "done"
+  else
+    local code=$?
+    echo "FAILED (exit status $code); the end of $log:"
+    tail -n 20 "$log"
+    exit "$code"
+  fi
+}
+
+step "Installing missing packages" build/install.log scripts/install-deps.sh
+step "Configuring" build/configure.log cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+step "Building (log: build/build.log)" build/build.log cmake --build build
 
 samples=build/samples
 rm -rf "$samples"
-build/bin/samplescenes "$samples" > /dev/null
+step "Writing the sample scenes into $samples" build/samples.log build/bin/samplescenes "$samples"
 mkdir -p "$samples/rawdata/objcrate"
-build/bin/scenebuild samples/scenebuild/crate.obj "$samples/rawdata/objcrate/objcrate.scene" \
-  --under "root_staticMesh|geom0|lod0" > /dev/null
+step "Converting samples/scenebuild/crate.obj" build/scenebuild.log \
+  build/bin/scenebuild samples/scenebuild/crate.obj "$samples/rawdata/objcrate/objcrate.scene" \
+  --under "root_staticMesh|geom0|lod0"
 
-status=0
-while IFS= read -r scene; do
-  echo "=== $scene"
-  # scenecook writes Log.txt into the current directory: run it beside the scene. The
-  # full path keeps "rawdata/" in it, which the manifest entries are cut after.
-  set +e
-  output=$(cd "$(dirname "$scene")" && "$OLDPWD/build/bin/scenecook" "$PWD/$(basename "$scene")")
-  code=$?
-  set -e
-  echo "$output"
-  if ! grep -q '^Done ParseFile()$' <<< "$output"; then
-    echo "FAILED to load $scene (exit code $code)"
-    status=1
-  elif [[ $code -ne 0 ]]; then
-    echo "export of $scene ended with exit code $code"
-  fi
-done < <(find "$samples" -name '*.scene' | sort)
-exit $status
+echo "Cooking the sample scenes:"
+# The cook runs scenecook on the full path of each scene, which keeps "rawdata/" in it:
+# the manifest entries are cut after it.
+exec build/bin/cookbatch run "$samples" -B build/cook --keep-going --force
