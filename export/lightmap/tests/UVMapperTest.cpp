@@ -27,7 +27,7 @@ void addQuad(UVMapper& mapper, Vector3 a, Vector3 b, Vector3 c, Vector3 d, int32
 // build directory when the compiler cache rewrites it.
 std::string withoutLogLines(const std::string& console)
 {
-    static const std::regex logLine(R"((?:/|\.\./)[^\s(]*UVMapper\.cpp\(\d+\) : [A-Za-z]+: [^\r\n]*\r\n)");
+    static const std::regex logLine(R"([\w/.]*UVMapper\.cpp\(\d+\) : [A-Za-z]+: [^\r\n]*\r\n)");
     return std::regex_replace(console, logLine, "");
 }
 
@@ -261,9 +261,11 @@ TEST(UVMapper, TooLargeMeshDoublesTheLightmap)
                                "Trying to map using 1.28 on (512x512)\n"),
               std::string::npos)
         << run.console;
-    // Both texts run on without a line end (the log's own console line follows each).
-    EXPECT_NE(run.console.find("Mapping clustersCouldn't find free area for cluster 0"), std::string::npos);
-    EXPECT_NE(run.console.find("Failed to map using 1.28 lumels per meter, trying 1.216"), std::string::npos);
+    // Both texts have no line end of their own: the log's console line that follows each
+    // ends it first.
+    EXPECT_NE(run.console.find("Mapping clusters\nCouldn't find free area for cluster 0\n"), std::string::npos)
+        << run.console;
+    EXPECT_NE(run.console.find("Failed to map using 1.28 lumels per meter, trying 1.216\n"), std::string::npos);
     EXPECT_EQ(mapper.getWidth(), 512u);
     EXPECT_EQ(mapper.getHeight(), 512u);
     EXPECT_EQ(mapper.getMapping().samples.size(), 512u * 512u);
