@@ -293,8 +293,8 @@ TEST(UVMapper, ZeroAreaClustersTakeTheMinimumSize)
         mapper.addTriangle(Vector3(float(i), 0, 0), Vector3(float(i), 1, 0), Vector3(float(i), 2, 0), up, up, up, 0, 0);
     const MapRun run = mapCapturingConsole(mapper);
     ASSERT_TRUE(run.mapped);
-    EXPECT_NE(run.console.find("Trying to map using inf on (8x8)\nTOTALpixels: 8\nMapping clusters"
-                               "Couldn't find free area for cluster 1"
+    EXPECT_NE(run.console.find("Trying to map using inf on (8x8)\nTOTALpixels: 8\nMapping clusters\n"
+                               "Couldn't find free area for cluster 1\n"
                                "Lightmap to small to map all clusters, regardless of resolution. Doubling size!\n"
                                "Trying to map using inf on (16x16)\n"),
               std::string::npos)
