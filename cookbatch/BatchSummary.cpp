@@ -2,8 +2,8 @@
 
 #include "cookbatch/ReportPage.h"
 #include "foundation/FileCommit.h"
+#include "foundation/FormatString.h"
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace fs = std::filesystem;
@@ -37,9 +37,7 @@ bool writeText(const std::filesystem::path& path, const std::string& text, std::
 
 std::string seconds(double value)
 {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.1f s", value);
-    return text;
+    return formatFixed(value, 1) + " s";
 }
 
 size_t BatchSummary::count(SceneState state) const

@@ -1,6 +1,7 @@
 #include "cookbatch/ReportPage.h"
 
 #include "cookbatch/ScenePreview.h"
+#include "foundation/FormatString.h"
 
 #include <nlohmann/json.hpp>
 
@@ -66,14 +67,11 @@ std::string link(const fs::path& target, const fs::path& pageFolder)
 
 std::string bytes(uint64_t size)
 {
-    char text[32];
     if (size < 10 * 1024)
-        std::snprintf(text, sizeof(text), "%llu B", static_cast<unsigned long long>(size));
-    else if (size < 10 * 1024 * 1024)
-        std::snprintf(text, sizeof(text), "%.0f KiB", double(size) / 1024);
-    else
-        std::snprintf(text, sizeof(text), "%.1f MiB", double(size) / (1024 * 1024));
-    return text;
+        return std::to_string(size) + " B";
+    if (size < 10 * 1024 * 1024)
+        return formatFixed(double(size) / 1024, 0) + " KiB";
+    return formatFixed(double(size) / (1024 * 1024), 1) + " MiB";
 }
 
 // The scene's texts: this run's, or for an up-to-date scene its last cook's.

@@ -2,9 +2,11 @@
 
 #include "foundation/Assert.h"
 #include "foundation/FileAccessRecord.h"
+#include "foundation/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 InFile::InFile(const std::string& path)
 {
@@ -19,16 +21,18 @@ InFile::~InFile()
 void InFile::open(const std::string& path)
 {
     close();
-    m_file = std::fopen(path.c_str(), "rb");
+    std::string notAFile;
+    if (!isNonRegularFile(path, notAFile))
+        m_file = std::fopen(path.c_str(), "rb");
     if (!m_file)
-        noteAssertionReason("can't open file: " + path + " (" + std::strerror(errno) + ")");
-    COOK_ASSERT(m_file != 0);
+        noteAssertionReason(notAFile.empty() ? "can't open file: " + path + " (" + std::strerror(errno) + ")"
+                                             : notAFile);
+    COOK_ASSERT_MSG(m_file != 0, notAFile);
     noteFileRead(path);
-    std::fseek(m_file, 0, SEEK_END);
-    const long end = std::ftell(m_file);
-    std::fseek(m_file, 0, SEEK_SET);
-    // Directories open on some systems but report no length: treat them as empty.
-    m_size = end < 0 ? 0 : static_cast<uint64_t>(end);
+    // A regular file's size, in 64 bits whatever the width of long.
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    m_size = error ? 0 : static_cast<uint64_t>(size);
 }
 
 void InFile::close()

@@ -1,6 +1,7 @@
 #include "foundation/InBuffer.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 
 FileInBuffer::FileInBuffer(const std::string& path) : m_file(path), m_name(path)
@@ -28,8 +29,15 @@ void FileInBuffer::skip(uint64_t count)
 {
     if (!m_file.isOpen())
         return;
-    m_position += std::min(count, remaining());
-    std::fseek(m_file.handle(), static_cast<long>(m_position), SEEK_SET);
+    // Forward from where the reads stopped, in steps that fit a long.
+    uint64_t left = std::min(count, remaining());
+    m_position += left;
+    while (left > 0)
+    {
+        const uint64_t step = std::min<uint64_t>(left, std::numeric_limits<long>::max());
+        std::fseek(m_file.handle(), static_cast<long>(step), SEEK_CUR);
+        left -= step;
+    }
 }
 
 MemoryInBuffer::MemoryInBuffer(std::span<const uint8_t> bytes, std::string name)

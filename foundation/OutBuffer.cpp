@@ -10,14 +10,13 @@ void FileOutBuffer::write(const void* source, size_t count)
         return;
     if (std::fwrite(source, count, 1, m_file.handle()) != 1)
         m_failed = true;
+    else
+        m_written += count;
 }
 
 uint64_t FileOutBuffer::size()
 {
-    if (!m_file.isOpen())
-        return 0;
-    const long position = std::ftell(m_file.handle());
-    return position < 0 ? 0 : static_cast<uint64_t>(position);
+    return m_file.isOpen() ? m_written : 0;
 }
 
 void FileOutBuffer::flush()

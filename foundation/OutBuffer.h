@@ -34,6 +34,7 @@ private:
     OutFile m_file;
     std::string m_name;
     bool m_failed = false; // a write came up short (disk full, I/O error)
+    uint64_t m_written = 0; // bytes written, in 64 bits whatever the width of long
 };
 
 // Collects everything written; files are built here and committed in one go.

@@ -2,6 +2,7 @@
 
 #include "foundation/Console.h"
 #include "foundation/InBuffer.h"
+#include "foundation/RegularFile.h"
 #include "foundation/Log.h"
 #include "foundation/StringUtil.h"
 #include "scene/Geometry.h"
@@ -179,6 +180,15 @@ int SceneParse::loadFromFile(const std::string& path)
     COOK_LOG_INFO << "SceneData LoadFromFile: " << path;
     const std::string materialPath = materialFileName(path);
     COOK_LOG_INFO << "MatFname: " << materialPath;
+    // A directory, pipe or device in place of either file is an unreadable scene.
+    for (const std::string& input : {path, materialPath})
+    {
+        if (isNonRegularFile(input, m_error))
+        {
+            COOK_LOG_ERROR << m_error;
+            return -1;
+        }
+    }
     MaterialLibrary materials;
     {
         FileInBuffer file(materialPath);

@@ -16,10 +16,10 @@ using testsupport::TempDir;
 TEST(CookBatchSlurm, CooksAJobArrayAndSharesStampsWithNinjaRuns)
 {
     if (!fs::exists("/usr/sbin/slurmctld") || !fs::exists("/usr/sbin/munged"))
-        GTEST_SKIP() << "Slurm or munge is not installed (scripts/install-deps.sh --test installs them)";
+        COOK_SKIP_OUTSIDE_CI("Slurm or munge is not installed (scripts/install-deps.sh --test installs them)");
     SlurmCluster cluster;
     if (!cluster.failure().empty())
-        GTEST_SKIP() << "no Slurm cluster could be started here: " << cluster.failure();
+        COOK_SKIP_OUTSIDE_CI("no Slurm cluster could be started here: " + cluster.failure());
 
     TempDir dir;
     ASSERT_EQ(runProgram("samplescenes", {(dir.path() / "tree").string()}).exitCode, 0);

@@ -156,7 +156,7 @@ bool CollisionMeshDataExporter::writeMesh(SceneNode* nonvisNode, int number, int
             max[axis] = std::max(max[axis], v[axis]);
         }
     }
-    COOK_LOG_INFO << "Bounding box radius: " << formatString("%f", static_cast<double>(boxRadius(min, max)));
+    COOK_LOG_INFO << "Bounding box radius: " << formatFixed(boxRadius(min, max));
     out << min.x << min.y << min.z << max.x << max.y << max.z;
     if ((max - min).length() < kZeroBoxDiagonal)
     {

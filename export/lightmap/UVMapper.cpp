@@ -18,12 +18,12 @@ constexpr float degenerateNormalSquared = 0.5f;
 // Floats on the console as a default-formatted stream shows them; the log uses "%f".
 std::string consoleFloat(float value)
 {
-    return formatString("%g", static_cast<double>(value));
+    return formatGeneral(value);
 }
 
 std::string logFloat(float value)
 {
-    return formatString("%f", static_cast<double>(value));
+    return formatFixed(value);
 }
 
 // The mapper's console lines and Info log lines.
@@ -85,7 +85,7 @@ public:
                            "x" + std::to_string(maxLightmapSide) + "; no lightmap UVs created");
     }
     void rasterFault(int edge) override { printLine(edge == 1 ? "fel1" : "fel2"); }
-    void usageRatio(double ratio) override { printText(formatString("---Usage Ratio %.3f\n", ratio)); }
+    void usageRatio(double ratio) override { printText("---Usage Ratio " + formatFixed(ratio, 3) + "\n"); }
     void samplesDone(size_t sampleCount, uint64_t real) override
     {
         const std::string text = "samples: " + std::to_string(sampleCount) + ", real: " + std::to_string(real);

@@ -33,8 +33,7 @@ std::string colourList(std::span<const ExportVertex, 3> corners)
     {
         if (!text.empty())
             text += " : ";
-        text += formatString("%f %f %f", static_cast<double>(c.color[0]), static_cast<double>(c.color[1]),
-                             static_cast<double>(c.color[2]));
+        text += formatFixed(c.color[0]) + " " + formatFixed(c.color[1]) + " " + formatFixed(c.color[2]);
     }
     return text;
 }

@@ -32,7 +32,7 @@ std::string textAttribute(const Material& material, const std::string& name)
     if (value->getInt(number))
         return std::to_string(number);
     if (value->getFloat(real))
-        return formatString("%g", static_cast<double>(real));
+        return formatGeneral(real);
     return text;
 }
 

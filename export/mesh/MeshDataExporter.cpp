@@ -61,8 +61,7 @@ void logSecondSetBeyondEight(const UtilMeshNode& node, const VertexBuffer& verti
             continue;
         if (count++ == 0)
         {
-            COOK_LOG_INFO << formatString("u %f v %f exceeds 8.0", static_cast<double>(uv.x),
-                                          static_cast<double>(uv.y));
+            COOK_LOG_INFO << "u " << formatFixed(uv.x) << " v " << formatFixed(uv.y) << " exceeds 8.0";
         }
     }
     if (count > 1)
@@ -386,7 +385,7 @@ void MeshDataExporter::computeBounds()
                         (corner & 4) ? m_boundsMax.z : m_boundsMin.z);
         radius = std::max(radius, p.length());
     }
-    COOK_LOG_INFO << "Bounding box radius: " << formatString("%f", static_cast<double>(radius));
+    COOK_LOG_INFO << "Bounding box radius: " << formatFixed(radius);
 }
 
 bool MeshDataExporter::checkPartIndices(int lod, int geom, bool countLocators) const

@@ -46,8 +46,8 @@ void SkinnedMeshDataExporter::writeRawVertex(const ExportVertex& v, std::vector<
 {
     if (!isWeight(v.blendWeights[0]))
     {
-        COOK_LOG_INFO << formatString("wrong weight for index 0 found, weight=%fw1:%f",
-                                      static_cast<double>(v.blendWeights[0]), static_cast<double>(v.blendWeights[1]));
+        COOK_LOG_INFO << "wrong weight for index 0 found, weight=" << formatFixed(v.blendWeights[0])
+                      << "w1:" << formatFixed(v.blendWeights[1]);
     }
     for (int32_t index : {v.blendIndices[0], v.blendIndices[1]})
     {

@@ -11,7 +11,7 @@ std::string component(float value)
 {
     if (std::fabs(value) < 0.001f)
         return "0";
-    return formatString("%.4f", static_cast<double>(value));
+    return formatFixed(value, 4);
 }
 
 } // namespace

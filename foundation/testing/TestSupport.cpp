@@ -1,6 +1,7 @@
 #include "foundation/testing/TestSupport.h"
 
 #include <atomic>
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -117,6 +118,30 @@ std::string ByteReader::readCString()
             return text;
         text.push_back(c);
     }
+}
+
+bool runsInCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci && *ci;
+}
+
+DecimalCommaLocale::DecimalCommaLocale()
+{
+    m_previous = std::setlocale(LC_ALL, nullptr);
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+    {
+        if (std::setlocale(LC_ALL, name))
+        {
+            m_active = std::localeconv()->decimal_point == std::string(",");
+            return;
+        }
+    }
+}
+
+DecimalCommaLocale::~DecimalCommaLocale()
+{
+    std::setlocale(LC_ALL, m_previous.c_str());
 }
 
 } // namespace testsupport

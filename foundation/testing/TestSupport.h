@@ -49,6 +49,28 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
 // The directory the build puts its programs in.
 std::string binDir();
 
+// True where the CI variable is set: CI installs everything the tests need, so a test
+// that finds something missing fails there rather than skipping.
+bool runsInCi();
+
+// Switches the process to a locale that writes numbers with a decimal comma (de_DE) for
+// its lifetime and restores the previous one. active() is false where the machine has
+// no such locale (scripts/install-deps.sh --test makes one).
+class DecimalCommaLocale
+{
+public:
+    DecimalCommaLocale();
+    ~DecimalCommaLocale();
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+
+    bool active() const { return m_active; }
+
+private:
+    std::string m_previous;
+    bool m_active = false;
+};
+
 // Little-endian readers for checking written files field by field.
 class ByteReader
 {
@@ -67,6 +89,15 @@ private:
 };
 
 } // namespace testsupport
+
+// Skips the current test for want of something the machine lacks, or fails it under CI.
+#define COOK_SKIP_OUTSIDE_CI(reason)                          \
+    do                                                        \
+    {                                                         \
+        if (testsupport::runsInCi())                          \
+            FAIL() << (reason) << " (CI must provide it)";    \
+        GTEST_SKIP() << (reason);                             \
+    } while (0)
 
 #include <cstring>
 #include <stdexcept>

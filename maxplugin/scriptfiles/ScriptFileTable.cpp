@@ -2,6 +2,7 @@
 
 #include "maxplugin/scriptfiles/ScriptPath.h"
 #include "maxplugin/scriptfiles/ScriptText.h"
+#include "platform/os/FileOffsets.h"
 #include "platform/os/UninheritedFile.h"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ int32_t ScriptFileTable::fseek(int32_t handle, int32_t offset, int32_t origin)
         return -1;
     static constexpr int kOrigins[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     it->second.lastDirection = Direction::None;
-    return std::fseek(it->second.file, offset, kOrigins[origin]) == 0 ? 0 : -1;
+    return seekFile(it->second.file, offset, kOrigins[origin]) ? 0 : -1;
 }
 
 int32_t ScriptFileTable::ftell(int32_t handle)
@@ -95,7 +96,7 @@ int32_t ScriptFileTable::ftell(int32_t handle)
     const auto it = m_streams.find(handle);
     if (it == m_streams.end())
         return -1;
-    const long position = std::ftell(it->second.file);
+    const int64_t position = tellFile(it->second.file);
     return position < 0 || position > INT32_MAX ? -1 : static_cast<int32_t>(position);
 }
 
@@ -106,7 +107,7 @@ std::FILE* ScriptFileTable::prepared(int32_t handle, Direction direction)
         return nullptr;
     Stream& stream = it->second;
     if (stream.lastDirection != direction && stream.lastDirection != Direction::None)
-        std::fseek(stream.file, 0, SEEK_CUR);
+        seekFile(stream.file, 0, SEEK_CUR);
     stream.lastDirection = direction;
     return stream.file;
 }
@@ -197,14 +198,14 @@ std::string ScriptFileTable::readString(int32_t handle)
     std::FILE* file = prepared(handle, Direction::Read);
     if (!file)
         return "";
-    const long start = std::ftell(file);
+    const int64_t start = tellFile(file);
     std::vector<char> bytes(kReadStringLimit);
     const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
     const std::string text = scriptText(std::string(bytes.data(), read));
     // Behind the terminator; a string the text limit cut goes on at its next character.
     const bool cut = text.size() == kMaxScriptTextLength && read > text.size() && bytes[text.size()] != '\0';
     if (start >= 0)
-        std::fseek(file, start + static_cast<long>(text.size()) + (cut ? 0 : 1), SEEK_SET);
+        seekFile(file, start + static_cast<int64_t>(text.size()) + (cut ? 0 : 1), SEEK_SET);
     return text;
 }
 

@@ -59,6 +59,8 @@ TEST(CallLine, RejectsMalformedLinesSayingWhy)
         {R"(["fclose", 4294967296])", "must be an int"},
         {R"(["fclose", -2147483649])", "must be an int"},
         {R"(["writeFloat", 1, "2"])", "argument 2 (valueB) must be a float"},
+        {R"(["writeFloat", 1, 3.5e38])", "argument 2 (valueB) must be a float within the float range"},
+        {R"(["writeFloat", 1, -1e300])", "must be a float within the float range"},
         {R"([40, null])", "neither a number nor a string"},
     };
     for (const Case& c : cases)

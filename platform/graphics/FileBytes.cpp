@@ -1,6 +1,7 @@
 #include "platform/graphics/FileBytes.h"
 
 #include "foundation/FileAccessRecord.h"
+#include "foundation/RegularFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,8 @@
 
 bool readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, std::string& error)
 {
+    if (isNonRegularFile(path, error))
+        return false;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file)
     {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 namespace
 {
 std::string between(const std::string& text, const std::string& from, const std::string& to)
@@ -80,4 +83,42 @@ TEST(SceneCookRun, UnreadableScenesAbort)
     EXPECT_EQ(missing.exitCode, 255);
     EXPECT_NE(missing.output.find("Assert: m_file != 0 : "), std::string::npos) << missing.output;
     EXPECT_EQ(missing.output.find("SCENE DATA"), std::string::npos);
+}
+
+// A directory, a pipe or a device in place of the scene or its material file is an
+// unreadable scene: the run fails with the reason beside the scene, and never hangs,
+// allocates without bound or crashes.
+TEST(SceneCookRun, InputsThatAreNoFilesFailLikeUnreadableScenes)
+{
+    testsupport::TempDir dir;
+    SceneFileWriter good;
+    good.addTransform("root");
+    const struct
+    {
+        const char* name;
+        std::string reason;
+    } cases[] = {
+        {"folder", "folder.scene is a directory, not a file"},
+        {"pipe", "pipe.scene is not a regular file"},
+        {"zero", "zero.scene is not a regular file"},
+        {"material", "material.material is a directory, not a file"},
+    };
+    std::filesystem::create_directory(dir.file("folder.scene"));
+    ASSERT_EQ(mkfifo(dir.file("pipe.scene").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.scene"));
+    ASSERT_TRUE(good.write(dir.file("material.scene")));
+    std::filesystem::create_directory(dir.file("material.material"));
+    for (const char* material : {"folder", "pipe", "zero"})
+        testsupport::writeFileText(dir.file(std::string(material) + ".material"), "");
+
+    for (const auto& c : cases)
+    {
+        const std::string scene = std::string(c.name) + ".scene";
+        const testsupport::ProgramResult run = testsupport::runProgram("scenecook", {scene}, dir.path().string());
+        EXPECT_EQ(run.exitCode, 255) << c.name;
+        EXPECT_NE(run.output.find("Abort! There was an error parsing the scene file!\n"), std::string::npos)
+            << c.name << run.output;
+        const std::string errors = testsupport::readFileText(dir.file(std::string(c.name) + ".errors.txt"));
+        EXPECT_NE(errors.find(c.reason), std::string::npos) << c.name << ": " << errors;
+    }
 }

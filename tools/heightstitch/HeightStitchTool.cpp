@@ -1,6 +1,7 @@
 #include "tools/heightstitch/HeightStitchTool.h"
 
 #include "foundation/FileCommit.h"
+#include "foundation/RegularFile.h"
 #include "tools/heightstitch/HeightStitcher.h"
 
 #include <filesystem>
@@ -18,10 +19,18 @@ int runHeightStitch(std::span<const std::string> arguments, std::ostream& out)
     const std::string& inputPath = arguments[0];
     const std::string& outputPath = arguments[1];
 
+    // A pipe would block the open, a directory or device has no size.
+    std::string notAFile;
+    if (isNonRegularFile(inputPath, notAFile))
+    {
+        out << " ERROR! Could not open file!\n";
+        out << " " << notAFile << "\n";
+        return 1;
+    }
     std::ifstream input(inputPath, std::ios::binary);
     std::error_code sizeError;
     const uintmax_t fileSize = std::filesystem::file_size(inputPath, sizeError);
-    if (!input || sizeError)  // a directory opens, but has no size
+    if (!input || sizeError)
     {
         out << " ERROR! Could not open file!\n";
         return 1;
@@ -41,6 +50,15 @@ int runHeightStitch(std::span<const std::string> arguments, std::ostream& out)
     if (!readHeightmapParts(bytes, parts, error))
     {
         out << "ERROR! Malformed file " << inputPath << ": " << error << "\n";
+        return 1;
+    }
+    // Each point fills one cell at most: a grid with more cells than the file has points
+    // is no heightmap of its parts, and a few header bytes must not make gigabytes.
+    const uint64_t cells = uint64_t(parts.resolution) * uint64_t(parts.resolution);
+    if (cells > parts.points.size())
+    {
+        out << "ERROR! Malformed file " << inputPath << ": resolution " << parts.resolution << " has " << cells
+            << " cells, more than its " << parts.points.size() << " points can fill\n";
         return 1;
     }
     out << "yScale: " << parts.yScale << "\n";

@@ -1,6 +1,7 @@
 #include "tools/kafdump/KafDump.h"
 
 #include "foundation/FileCommit.h"
+#include "foundation/RegularFile.h"
 #include "foundation/StringUtil.h"
 #include "tools/kafdump/KafRunEncoder.h"
 #include "tools/kafdump/KafValueConversion.h"
@@ -38,9 +39,11 @@ int KafDump::LoadFile(const std::string& path)
     m_out << "LoadFile: \"" << path << "\"\n";
     std::vector<uint8_t> bytes;
     bool read = false;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+    std::string notAFile;
+    if (isNonRegularFile(path, notAFile))
+        printError("\"" + notAFile + "\"");  // a pipe would block the open
+    else if (std::FILE* file = std::fopen(path.c_str(), "rb"))
     {
-        // A directory opens too, but has no file size: it fails like a missing file.
         std::error_code sizeError;
         const uintmax_t size = std::filesystem::file_size(path, sizeError);
         if (!sizeError && size < kMinFileSize)

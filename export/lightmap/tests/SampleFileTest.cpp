@@ -113,7 +113,8 @@ TEST(SampleFile, WriteFailureIsReportedAndReplacementIsWhole)
     testsupport::writeFileText("mesh.samp", "old contents");
     ASSERT_TRUE(mapper.saveSamples("mesh.samp"));
     EXPECT_EQ(testsupport::readFileBytes("mesh.samp").size(), 12 + 28u * 256 + 4);
-    EXPECT_FALSE(std::filesystem::exists("mesh.samp.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_EQ(entry.path().extension(), entry.path().filename() == "mesh.samp" ? ".samp" : ".txt");
 }
 
 TEST(SampleFile, ReadsWhatTheWriterWroteAndRejectsEveryTruncatedPrefix)

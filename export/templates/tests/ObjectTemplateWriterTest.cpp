@@ -185,6 +185,25 @@ TEST(ObjectTemplateWriter, AddsChildTemplatesAndAnchors)
     EXPECT_TRUE(getExportErrorList().empty());
 }
 
+// Positions, rotations and anchors are written with a decimal point whatever the locale.
+TEST(ObjectTemplateWriter, WritesTheSameBytesUnderADecimalCommaLocale)
+{
+    MeshPart wheel = part("wheel_l__Spring", 0, {1.5f, -0.25f, 12345.678f});
+    wheel.transform(0, 0) = 0.6f;  // turned about y
+    wheel.transform(0, 2) = -0.8f;
+    wheel.transform(2, 0) = 0.8f;
+    wheel.transform(2, 2) = 0.6f;
+    const std::vector<MeshPart> parts = {part("body"), wheel, part("gun__anchor", 0, {0, 0.5f, 0.125f})};
+    const std::string inC = script(parts, settings(ExportType::BundledMesh));
+    EXPECT_NE(inC.find("ObjectTemplate.setPosition 1.5000/-0.2500/12345.6777\r\n"), std::string::npos) << inC;
+    EXPECT_NE(inC.find("ObjectTemplate.anchor 0/0.5000/0.1250\r\n"), std::string::npos) << inC;
+
+    testsupport::DecimalCommaLocale comma;
+    if (!comma.active())
+        COOK_SKIP_OUTSIDE_CI("no locale with a decimal comma here");
+    EXPECT_EQ(script(parts, settings(ExportType::BundledMesh)), inC);
+}
+
 TEST(ObjectTemplateWriter, NormalizesTypesAndReportsUnknownOnes)
 {
     const struct

@@ -79,10 +79,9 @@ TEST(TextureFile, LoadFailuresNameTheFile)
 TEST(TextureFile, FailedSaveLeavesTheExistingFileIntact)
 {
     testsupport::TempDir dir;
-    const std::string path = dir.file("kit_n_os.dds");
+    // A name too long for a temporary name beside it makes the save fail.
+    const std::string path = dir.file(std::string(240, 'k') + "_n_os.dds");
     testsupport::writeFileText(path, "earlier result");
-    // A directory in the way of the temporary name makes the save fail.
-    std::filesystem::create_directory(path + ".tmp");
     std::string error;
     EXPECT_FALSE(saveTexture(path, TextureImage(2, 2, 0xFFFFFFFF), error));
     EXPECT_NE(error.find(path), std::string::npos) << error;

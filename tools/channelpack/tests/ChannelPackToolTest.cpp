@@ -105,16 +105,19 @@ TEST(ChannelPackTool, ReportsWhatItCannotDo)
 {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "in");
-    std::filesystem::create_directories(dir.path() / "out/rock.tga.tmp");  // blocks the write
-    writeFileBytes(dir.file("in/rock~point.tga"), tgaBytes({4, 4, 10}));
-    writeFileBytes(dir.file("out/rock.tga"), {1, 2, 3});
+    std::filesystem::create_directories(dir.path() / "out");
+    // A group name too long for a temporary name beside its output blocks the write.
+    const std::string group(240, 'r');
+    writeFileBytes(dir.file("in/" + group + "~point.tga"), tgaBytes({4, 4, 10}));
+    writeFileBytes(dir.file("out/" + group + ".tga"), {1, 2, 3});
 
     auto result = runProgram("ChannelPack", {"in/", "out/"}, dir.path().string());
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.output.find(listing(1, {}, 1) + "saving: out/rock.tga\nERROR! Could not write the output file: "),
+    EXPECT_NE(result.output.find(listing(1, {}, 1) + "saving: out/" + group +
+                                 ".tga\nERROR! Could not write the output file: "),
               std::string::npos)
         << result.output;
-    EXPECT_EQ(readFileBytes(dir.file("out/rock.tga")), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(readFileBytes(dir.file("out/" + group + ".tga")), (std::vector<uint8_t>{1, 2, 3}));
 
     result = runProgram("ChannelPack", {"missing", "out"}, dir.path().string());
     EXPECT_EQ(result.exitCode, 1);

@@ -67,7 +67,7 @@ TEST(KafDump, RemovesOneBoneAndRewritesTheFile)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.output, "LoadFile: \"anim.kaf\"\n" + headerLines(3, 8, 13) +
                                  "WriteKafFile: \"anim.kaf\"\n numFrames: 8\n precision: 15\n");
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no staged file left
 
     KafDump after(ignored);
     ASSERT_EQ(after.LoadFile(path), 0);
@@ -118,10 +118,12 @@ TEST(KafDump, ReportsFailuresAndLeavesTheFileAlone)
         std::vector<uint8_t> bytes;  // none: no file
         std::string id;
         std::string output;
-        bool blockTemporary = false;  // a directory where the temporary file would go
+        std::string file = "anim.kaf";
     };
     const std::string load = "LoadFile: \"anim.kaf\"\n";
     const std::string write = "WriteKafFile: \"anim.kaf\"\n";
+    // A name too long for a temporary name beside it: the file cannot be written back.
+    const std::string longName = std::string(242, 'a') + ".kaf";
     const Case cases[] = {
         {"7 bytes", {4, 0, 0, 0, 1, 0, 2}, "2", load + "ERROR!: fileSize < 8\nERROR!: \"Unable to load file\"\n"},
         {"no file", {}, "2", load + "ERROR!: \"Unable to load file\"\n"},
@@ -134,17 +136,17 @@ TEST(KafDump, ReportsFailuresAndLeavesTheFileAlone)
         {"last bone", bytesOf(oneBone), "2", load + headerLines(1, 8, 13) + write + "ERROR!: \"m_bnData.size() < 1\"\n"},
         {"no frames", bytesOf(noFrames), "2", load + headerLines(2, 0, 15) + write + "ERROR!: \"numFrames < 1\"\n"},
         {"cannot create", bytesOf(threeBoneFile()), "2",
-         load + headerLines(3, 8, 13) + write + "ERROR!: \"Could not create file\"\n", true},
+         "LoadFile: \"" + longName + "\"\n" + headerLines(3, 8, 13) + "WriteKafFile: \"" + longName + "\"\n" +
+             "ERROR!: \"Could not create file\"\n",
+         longName},
     };
     for (const Case& c : cases)
     {
         TempDir dir;
-        const std::string path = dir.file("anim.kaf");
+        const std::string path = dir.file(c.file);
         if (!c.bytes.empty())
             writeFileBytes(path, c.bytes);
-        if (c.blockTemporary)
-            std::filesystem::create_directory(path + ".tmp");
-        const auto result = runProgram("kafdump", {"removeBoneByID", "anim.kaf", c.id}, dir.path().string());
+        const auto result = runProgram("kafdump", {"removeBoneByID", c.file, c.id}, dir.path().string());
         EXPECT_EQ(result.exitCode, 2) << c.name;
         EXPECT_EQ(result.output, c.output) << c.name;
         EXPECT_EQ(readFileBytes(path), c.bytes) << c.name;
