@@ -95,11 +95,20 @@ struct TQuaternion
     }
 
     // The rotation matrix the skeleton and animation files are built from (row 0 is
-    // 1 - s(y² + z²), s(xy - zw), s(xz + yw) with s = 2 / norm).
+    // 1 - s(y² + z²), s(xy - zw), s(xz + yw) with s = 2 / norm). (0, 0, 0, 0), which
+    // scene files hold for "no rotation", and a length too small to divide by give the
+    // identity; a NaN stays NaN for the checks that name it.
     TFixedMatrix<T, 3, 3> toMatrix3() const
     {
         const T s = T(2) / norm();
         TFixedMatrix<T, 3, 3> m;
+        if (std::isinf(s))
+        {
+            for (unsigned row = 0; row < 3; ++row)
+                for (unsigned column = 0; column < 3; ++column)
+                    m.m[row][column] = row == column ? T(1) : T(0);
+            return m;
+        }
         m.m[0][0] = 1 - s * (y * y + z * z);
         m.m[0][1] = s * (x * y - z * w);
         m.m[0][2] = s * (x * z + y * w);

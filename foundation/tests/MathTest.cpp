@@ -102,6 +102,20 @@ TEST(Quaternion, AxisAngleRoundTripAndRotationMatrix)
     EXPECT_NEAR(half.z, q.z, 1e-5f);
 }
 
+// A zero rotation key means no rotation: its matrix is the identity, never NaN.
+TEST(Quaternion, ZeroAndVanishingQuaternionsGiveTheIdentityMatrix)
+{
+    for (const Quaternion& q : {Quaternion(0, 0, 0, 0), Quaternion(-0.0f, 0, 0, 0), Quaternion(0, 1e-30f, 0, 0)})
+    {
+        const Matrix3 r = q.toMatrix3();
+        for (unsigned row = 0; row < 3; ++row)
+            for (unsigned column = 0; column < 3; ++column)
+                EXPECT_EQ(r(row, column), row == column ? 1.0f : 0.0f) << q.x << " " << q.y;
+    }
+    EXPECT_TRUE(std::isnan(Quaternion(NAN, 0, 0, 1).toMatrix3()(0, 1)));
+    EXPECT_NEAR(Quaternion(0, 0, 0, 2).toMatrix3()(0, 0), 1.0f, 1e-6f);
+}
+
 TEST(Vector, IndexedAccessIsGuarded)
 {
     testsupport::TempDir dir(true);

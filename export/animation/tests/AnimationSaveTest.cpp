@@ -130,6 +130,28 @@ TEST(AnimationSave, MeshBonesAreStoredInTheAnchorsSpace)
     }
 }
 
+// An anchor keyed with (0, 0, 0, 0), which means no rotation: the mesh bone after it is
+// stored in the space of an unturned anchor, not as NaN.
+TEST(AnimationSave, AZeroRotationKeyIsNoRotation)
+{
+    testsupport::TempDir dir(true);
+    SceneFileWriter scene;
+    scene.addTransform("root_animation");
+    scene.addJoint("root_animation|right_ullna", keys(2, Vector3(1, 0, 0), Quaternion(0, 0, 0, 0)), true);
+    scene.addNode("root_animation|mesh1", SceneNodeRecord::Transform, 0, SceneNodeRecord::AnimatedFlag,
+                  keys(2, Vector3(1, -2.5f, 0)));
+    const AnimationFile file = saveAndRead(scene, dir.file("arm.scene"));
+
+    // mesh1 sits at (0, -2.5, 0) from the anchor, unturned: range 2.5, precision 13.
+    ASSERT_EQ(file.bones.size(), 2u);
+    EXPECT_EQ(file.precision, 13);
+    const int16_t expectedMesh[7] = {0, 0, 0, 32767, 0, storedValue(file, 1, 5, 0), 0};
+    EXPECT_LT(expectedMesh[5], -20000);
+    for (int k = 0; k < 7; ++k)
+        for (uint32_t f = 0; f < 2; ++f)
+            EXPECT_EQ(storedValue(file, 1, k, f), expectedMesh[k]) << "component " << k << " frame " << f;
+}
+
 TEST(AnimationSave, NodesThatRunOutOfKeysGiveTheDummyKeyAndAnErrorText)
 {
     testsupport::TempDir dir(true);

@@ -295,6 +295,25 @@ TEST_F(SkinnedMeshExport, RestPoseThatIsNotFiniteFailsTheExport)
     EXPECT_FALSE(std::filesystem::exists(m_meshFile));
 }
 
+// A rest key of (0, 0, 0, 0) is no rotation: the bone's inverse bind matrix undoes its
+// position alone.
+TEST_F(SkinnedMeshExport, AZeroRotationKeyIsNoRotation)
+{
+    TestMesh quad = quadMesh(m_skin->material);
+    quad.skin.assign(4, singleBone(0));
+    SceneNode* bone = m_skin->scene.boneJoint(m_skin->skeleton, "hip", Vector3(0, 1, 0), Quaternion(0, 0, 0, 0));
+    m_skin->scene.mesh(m_skin->lod, "quad", quad, {bone});
+    ASSERT_TRUE(run()) << getExportErrorList().at(0);
+    const DecodedSkinnedMesh mesh = file();
+    ASSERT_EQ(mesh.parts.size(), 1u);
+    ASSERT_EQ(mesh.parts[0].size(), 1u);
+    Matrix4 expected = Matrix4::identity();
+    expected.m[3][1] = -1;
+    for (unsigned row = 0; row < 4; ++row)
+        for (unsigned column = 0; column < 4; ++column)
+            EXPECT_EQ(mesh.parts[0][0].inverseBind.m[row][column], expected.m[row][column]) << row << column;
+}
+
 TEST_F(SkinnedMeshExport, MeshesMergeIntoSkinPartsOnlyForKits)
 {
     struct Case
