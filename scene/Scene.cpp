@@ -1,5 +1,34 @@
 #include "scene/Scene.h"
 
+#include "scene/UtilGeometryNode.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+// A skin influence naming its own node or an ancestor holds a node that holds it: the
+// pair would keep each other alive after the root is released. Such slots are emptied
+// first. path: the nodes from the root down to node's parent.
+void releaseInfluencesOnAncestors(SceneNode* node, std::vector<SceneNode*>& path)
+{
+    path.push_back(node);
+    if (auto* geometry = dynamic_cast<UtilGeometryNode*>(node))
+    {
+        for (size_t i = 0; i < geometry->getInfluenceObjectCount(); ++i)
+        {
+            if (std::find(path.begin(), path.end(), geometry->getInfluenceObject(i)) != path.end())
+                geometry->releaseInfluenceObject(i);
+        }
+    }
+    for (SceneNode* child : node->getChildren())
+        releaseInfluencesOnAncestors(child, path);
+    path.pop_back();
+}
+
+} // namespace
+
 Scene::~Scene()
 {
     clear();
@@ -7,8 +36,11 @@ Scene::~Scene()
 
 void Scene::clear()
 {
-    if (m_root)
-        m_root->release();
+    if (!m_root)
+        return;
+    std::vector<SceneNode*> path;
+    releaseInfluencesOnAncestors(m_root, path);
+    m_root->release();
     m_root = nullptr;
 }
 

@@ -15,7 +15,8 @@ public:
     // other node is put under a new RootNode. Null leaves the scene empty.
     void setRoot(SceneNode* node);
     SceneNode* getRoot() const { return m_root; }
-    // Releases the root and with it the graph.
+    // Releases the root and with it the graph. Skin influences naming their own mesh node
+    // or one of its ancestors are emptied first, or the graph could never be freed.
     void clear();
 
     // Moves all children of node under newNode, then makes newNode node's only child.

@@ -32,3 +32,11 @@ void UtilGeometryNode::setInfluenceObject(size_t index, SceneNode* node)
         m_influenceObjects[index]->release();
     m_influenceObjects[index] = node;
 }
+
+void UtilGeometryNode::releaseInfluenceObject(size_t index)
+{
+    COOK_ASSERT(index < m_influenceObjects.size());
+    if (m_influenceObjects[index])
+        m_influenceObjects[index]->release();
+    m_influenceObjects[index] = nullptr;
+}

@@ -23,6 +23,8 @@ public:
     // Null for an empty slot.
     SceneNode* getInfluenceObject(size_t index) const;
     void setInfluenceObject(size_t index, SceneNode* node);
+    // Empties the slot, releasing its node.
+    void releaseInfluenceObject(size_t index);
 
 protected:
     ~UtilGeometryNode() override;

@@ -302,6 +302,34 @@ TEST(SceneGraph, InfluenceObjectsAreCounted)
     bone->release();
 }
 
+// A skin naming an ancestor of its mesh node (or the node itself) makes a reference
+// cycle; clearing the scene still frees every node. Other influences stay as they were
+// until the graph goes.
+TEST(SceneGraph, ClearFreesMeshesWhoseSkinNamesAnAncestor)
+{
+    const long before = SceneNode::getLiveNodeCount();
+    {
+        Scene scene;
+        RootNode* root = new RootNode();
+        scene.setRoot(root);
+        UtilTransformNode* body = makeNode<UtilTransformNode>("body");
+        UtilJointNode* bone = makeNode<UtilJointNode>("bone");
+        UtilMeshNode* mesh = makeNode<UtilMeshNode>("mesh");
+        root->addChild(body);
+        root->addChild(bone);
+        body->addChild(mesh);
+        mesh->addInfluenceObject(body);
+        mesh->addInfluenceObject(bone);
+        mesh->addInfluenceObject(root);
+        mesh->addInfluenceObject(mesh);
+        for (SceneNode* node : std::initializer_list<SceneNode*>{root, body, bone, mesh})
+            node->release();
+        EXPECT_EQ(SceneNode::getLiveNodeCount(), before + 4);
+        scene.clear();
+    }
+    EXPECT_EQ(SceneNode::getLiveNodeCount(), before);
+}
+
 TEST(SceneGraph, FactoryCreatesRegisteredKinds)
 {
     NodeFactory::registerKind("UtilJointNode", [] { return new UtilTransformNode(); });
