@@ -16,6 +16,7 @@
 #include "foundation/TextOutStream.h"
 #include "platform/os/UserIdentity.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace
@@ -25,6 +26,57 @@ namespace
 constexpr size_t kMaxVisibleParts = 26;
 // Positions and rotations shorter than this are left at the template's default.
 constexpr float kMinWrittenLength = 0.001f;
+
+// A name as a log line can show it: control characters as \n, \r, \t or \xNN.
+std::string visibleName(const std::string& name)
+{
+    std::string text;
+    for (const char c : name)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            text += "\\n";
+        else if (c == '\r')
+            text += "\\r";
+        else if (c == '\t')
+            text += "\\t";
+        else if (byte < 0x20 || byte == 0x7F)
+            text += formatString("\\x%02X", byte);
+        else
+            text += c;
+    }
+    return text;
+}
+
+// The script takes each part's name as one word of a line. A control character (a line
+// break above all) would start lines of the name's own in the game's configuration: it
+// fails the export. A space or quote splits the word: the name is written as it is and
+// reported once.
+bool checkPartNames(std::span<const MeshPart> parts, bool report)
+{
+    std::vector<std::string> reported;
+    for (const MeshPart& part : parts)
+    {
+        const std::string& name = part.name;
+        const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7F;
+        });
+        if (control)
+            return failExport("Node " + visibleName(name) +
+                              " has a control character in its name, which the object template script cannot "
+                              "hold; no script written");
+        if (!report || name.find_first_of(" \"'") == std::string::npos ||
+            std::find(reported.begin(), reported.end(), name) != reported.end())
+            continue;
+        reported.push_back(name);
+        const std::string text = "Node " + name + " has a space or quote in its name, which the object template "
+                                 "script reads as more than one word";
+        COOK_LOG_WARNING << text;
+        addError(text);
+    }
+    return true;
+}
 
 bool hasCollisionNode(const MeshPart& part)
 {
@@ -304,9 +356,12 @@ bool writeObjectTemplates(const GeomPartTable& partData, const std::string& scen
     settings.creator = localComputerName() + ":" + loginUserName();
     settings.animatedUvMatrixCount = getAnimatedUvMatrixCount();
 
+    const std::span<const MeshPart> parts = chooseTemplatePartTable(partData);
+    if (!checkPartNames(parts, !collisionVariant))
+        return false;
     const std::string path =
         sceneDirectory(scenePath) + "/" + settings.meshName + (collisionVariant ? "_col.con" : ".con");
-    const std::vector<uint8_t> script = buildObjectTemplateScript(chooseTemplatePartTable(partData), settings);
+    const std::vector<uint8_t> script = buildObjectTemplateScript(parts, settings);
     std::string error;
     if (!writeFileReplacing(path, script, error))
         return failExport("object template script not written: " + error);

@@ -129,6 +129,55 @@ TEST(ObjectTemplateWriter, FailsTheExportWhenTheScriptCannotBeWritten)
     EXPECT_TRUE(getExportManifest().empty());
 }
 
+// A name with a line break would add its own lines to the game's configuration: the
+// export fails naming the node and writes no script. A name with a space or quote is
+// written and reported once, however often it appears and whichever variant is written.
+TEST(ObjectTemplateWriter, NamesThatAreNoSingleWord)
+{
+    testsupport::TempDir dir(true);
+    setExportType(ExportType::BundledMesh);
+    const struct
+    {
+        const char* name;
+        std::string bad;
+        bool written;
+        ExportErrorList errors;
+    } cases[] = {
+        {"line break", "lf\nObjectTemplate.hack 1", false,
+         {"Node lf\\nObjectTemplate.hack 1 has a control character in its name, which the object template script "
+          "cannot hold; no script written"}},
+        {"tab", "lf\tx", false,
+         {"Node lf\\tx has a control character in its name, which the object template script cannot hold; no "
+          "script written"}},
+        {"escape", std::string("lf\x1B") + "x", false,
+         {"Node lf\\x1Bx has a control character in its name, which the object template script cannot hold; no "
+          "script written"}},
+        {"space", "left wheel", true,
+         {"Node left wheel has a space or quote in its name, which the object template script reads as more than "
+          "one word"}},
+        {"quote", "wheel\"l", true,
+         {"Node wheel\"l has a space or quote in its name, which the object template script reads as more than "
+          "one word"}},
+    };
+    for (const auto& c : cases)
+    {
+        clearExportErrorList();
+        clearExportManifest();
+        const GeomPartTable parts = {{{part("body"), part(c.bad, 0), part(c.bad, 0)}}};
+        EXPECT_EQ(writeObjectTemplates(parts, dir.file("jeep.scene"), false, {}), c.written) << c.name;
+        if (c.written)  // as in an export, the variant follows a written script
+            EXPECT_TRUE(writeObjectTemplates(parts, dir.file("jeep.scene"), true, {})) << c.name;
+        EXPECT_EQ(getExportErrorList(), c.errors) << c.name;
+        EXPECT_EQ(std::filesystem::exists(dir.file("jeep.con")), c.written) << c.name;
+        if (c.written)
+            EXPECT_NE(testsupport::readFileText(dir.file("jeep.con")).find("ObjectTemplate.addTemplate " + c.bad),
+                      std::string::npos)
+                << c.name;
+        std::filesystem::remove(dir.file("jeep.con"));
+        std::filesystem::remove(dir.file("jeep_col.con"));
+    }
+}
+
 TEST(ObjectTemplateWriter, ChoosesLodZeroOfTheGeomWithTheMostParts)
 {
     const std::vector<MeshPart> one = {part("a")};
