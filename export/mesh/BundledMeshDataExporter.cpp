@@ -6,6 +6,7 @@
 #include "export/context/NonFiniteValues.h"
 #include "export/mesh/AlphaSortedCopies.h"
 #include "export/mesh/MaterialAttributes.h"
+#include "foundation/FindFileIgnoringCase.h"
 #include "foundation/FormatString.h"
 #include "foundation/Log.h"
 #include "foundation/OutStream.h"
@@ -183,22 +184,59 @@ UvAspectFactors BundledMeshDataExporter::textureAspect(const Material& material)
 {
     const std::string texture = textAttribute(material, "kelo_FxTexture0");
     const size_t slash = texture.find_last_of("/\\");
+    const std::string directory = sceneDirectory(m_scenePath);
     const std::string path =
-        sceneDirectory(m_scenePath) + "/textures/" + (slash == std::string::npos ? texture : texture.substr(slash + 1));
+        directory + "/textures/" + (slash == std::string::npos ? texture : texture.substr(slash + 1));
+    const std::string found = findFileIgnoringCase(directory, path);
     uint32_t width = 0;
     uint32_t height = 0;
-    std::string error;
-    if (imageSize(path, width, height, error))
+    std::string error = "no such file, whatever the case of its name";
+    if (!found.empty() && imageSize(found, width, height, error))
         return uvAspectFactors(width, height);
     const std::string text = formatString("RAV: Unable to read texture data!: %s", path.c_str());
-    COOK_LOG_WARNING << text << " (" << error << "); its aspect factors are (1, 1)";
-    addError(text);
+    COOK_LOG_WARNING << text;
+    COOK_LOG_WARNING << "  " << error << "; the aspect factors of material " << material.getName() << " are (1, 1)";
+    addError(text + " (material " + material.getName() + ")");
     return {};
+}
+
+// Each kind of problem once per mesh: its first text exactly, then how many triangles
+// share it, so colours that are wrong all over one material do not flood the log and
+// the error list.
+void BundledMeshDataExporter::reportTriangleProblems(const std::vector<std::string>& problems)
+{
+    struct Kind
+    {
+        std::string key;  // the text before the colours
+        std::string first;
+        size_t count = 0;
+    };
+    std::vector<Kind> kinds;
+    for (const std::string& problem : problems)
+    {
+        const std::string key = problem.substr(0, problem.find(": ", 5));
+        auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const Kind& k) { return k.key == key; });
+        if (kind == kinds.end())
+            kind = kinds.insert(kinds.end(), Kind{key, problem, 0});
+        ++kind->count;
+    }
+    for (const Kind& kind : kinds)
+    {
+        COOK_LOG_ERROR << kind.first;
+        if (kind.count == 1)
+        {
+            addError(kind.first);
+            continue;
+        }
+        COOK_LOG_ERROR << kind.count << " triangles of this mesh have the problem above (the first one's colours shown)";
+        addError(kind.first + " (" + std::to_string(kind.count) + " triangles)");
+    }
 }
 
 bool BundledMeshDataExporter::animateUvs(MaterialTable& table)
 {
     bool animated = false;
+    std::vector<std::string> problems;
     for (MaterialTriangles& material : table)
     {
         if (material.material->getName().find("AnimatedUV") == std::string::npos)
@@ -207,7 +245,6 @@ bool BundledMeshDataExporter::animateUvs(MaterialTable& table)
         m_uvSetCount = 2;
         // Shadow blocks store no texture coordinates, so their aspect does not matter.
         const UvAspectFactors aspect = m_shadowBlock ? UvAspectFactors() : textureAspect(*material.material);
-        std::vector<std::string> problems;
         uint32_t matrices = getAnimatedUvMatrixCount();
         VertexList& corners = material.corners;
         for (size_t t = 0; t + 3 <= corners.size(); t += 3)
@@ -216,12 +253,8 @@ bool BundledMeshDataExporter::animateUvs(MaterialTable& table)
             matrices = std::max(matrices, animateTriangle(triangle, aspect, &problems));
         }
         setAnimatedUvMatrixCount(matrices);
-        for (const std::string& problem : problems)
-        {
-            COOK_LOG_ERROR << problem;
-            addError(problem);
-        }
     }
+    reportTriangleProblems(problems);
     return animated;
 }
 

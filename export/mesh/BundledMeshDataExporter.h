@@ -27,6 +27,7 @@ protected:
 private:
     // Decodes the triangles of the animated materials; true when the LOD has one.
     bool animateUvs(MaterialTable& table);
+    void reportTriangleProblems(const std::vector<std::string>& problems);
     // The aspect factors of the material's first texture, looked for in the scene's
     // "textures/" folder; (1, 1) with a warning when it cannot be read.
     UvAspectFactors textureAspect(const Material& material) const;

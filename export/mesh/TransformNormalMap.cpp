@@ -1,8 +1,11 @@
 #include "export/mesh/TransformNormalMap.h"
 
+#include "export/context/ExportErrorList.h"
+#include "export/context/ExportPaths.h"
 #include "export/mesh/MeshMaterialExporter.h"
 #include "export/mesh/NormalMapNames.h"
 #include "export/tangent/NormalMapOutline.h"
+#include "foundation/FindFileIgnoringCase.h"
 #include "foundation/Log.h"
 #include "foundation/StringUtil.h"
 #include "platform/graphics/TextureFile.h"
@@ -83,15 +86,21 @@ bool TransformNormalMap::create3DData(const NormalMapMesh& mesh, const MeshMater
         if (!entry)
             continue;
         const std::string path = normalMapSourcePath(mesh.scenePath, *entry);
-        if (m_maps.count(path))
+        if (m_maps.count(path) || m_missingMaps.count(path))
             continue;
         MapImages images;
-        std::string error;
-        if (!loadTexture(path, images.source, error))
+        images.found = findFileIgnoringCase(sceneDirectory(mesh.scenePath), path);
+        std::string error = "no such file, whatever the case of its name";
+        if (images.found.empty() || !loadTexture(images.found, images.source, error))
         {
-            logError(error);
-            releaseMeshData();
-            return false;
+            // The material keeps its tangent-space map; the others are still converted.
+            const std::string text = "Normal map " + path + " of material " + materials.getEntry(i).name +
+                                     " cannot be read; it is not converted to object space";
+            COOK_LOG_WARNING << text;
+            COOK_LOG_WARNING << "  " << error;
+            addError(text);
+            m_missingMaps.insert(path);
+            continue;
         }
         if (images.source.width > kMaxMapSide || images.source.height > kMaxMapSide)
         {
@@ -115,7 +124,10 @@ bool TransformNormalMap::drawMaterials(const NormalMapMesh& mesh, const MeshMate
         const std::string* normalMap = convertedEntry(entry);
         if (!normalMap)
             continue;
-        MapImages& images = m_maps.at(normalMapSourcePath(mesh.scenePath, *normalMap));
+        const auto found = m_maps.find(normalMapSourcePath(mesh.scenePath, *normalMap));
+        if (found == m_maps.end())
+            continue;
+        MapImages& images = found->second;
         NormalMapDraw draw;
         draw.baseVertexIndex = entry.record.baseVertexIndex;
         draw.startIndex = entry.record.startIndex;
@@ -149,7 +161,7 @@ void TransformNormalMap::saveResults(const std::string& scenePath, MeshMaterialE
 {
     for (const auto& [path, images] : m_maps)
     {
-        const std::string name = convertedMapPath(path, "_os.dds");
+        const std::string name = convertedMapPath(images.found, "_os.dds");
         std::string error;
         if (!saveTexture(name, images.result, error))
         {
@@ -188,7 +200,7 @@ bool TransformNormalMap::convertSkinnedMesh(const NormalMapMesh& mesh, MeshMater
     for (auto& [path, images] : m_maps)
     {
         images.source = TextureImage();
-        saveTexture(convertedMapPath(path, "_beforeOL.dds"), images.result, ignored);
+        saveTexture(convertedMapPath(images.found, "_beforeOL.dds"), images.result, ignored);
     }
 
     COOK_LOG_INFO << "Beginning Pass 1 (outlining)";
@@ -204,6 +216,7 @@ bool TransformNormalMap::convertSkinnedMesh(const NormalMapMesh& mesh, MeshMater
 void TransformNormalMap::releaseMeshData()
 {
     m_maps.clear();
+    m_missingMaps.clear();
     m_meshIndices.clear();
     m_meshVertices.clear();
 }

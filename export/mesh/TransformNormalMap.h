@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,8 +39,11 @@ public:
     ~TransformNormalMap();
 
     bool initContext();
-    // Needs initContext. False (logged, no entry changed) when the mesh data is empty, a
-    // source map cannot be loaded or a material's draw range does not fit the mesh.
+    // Needs initContext. Source maps are looked up in "Textures/" whatever the case of the
+    // folder's name; a map that cannot be read is a Warning and an error-list entry naming
+    // the material and the path, and that material keeps its entry. False (logged, no
+    // entry changed) when the mesh data is empty, a map is too large or a material's draw
+    // range does not fit the mesh.
     bool convertSkinnedMesh(const NormalMapMesh& mesh, MeshMaterialExporter& materials);
     void releaseContext();
     // Renames the normal-map entries without reading or writing a file.
@@ -48,6 +52,7 @@ public:
 private:
     struct MapImages
     {
+        std::string found;  // the source map as the file system spells it; results go beside it
         TextureImage source;
         TextureImage result;
     };
@@ -62,7 +67,8 @@ private:
     std::vector<NormalFrameVertex> m_meshVertices;
     std::vector<uint16_t> m_meshIndices;
     // By source map path.
-    std::map<std::string, MapImages> m_maps;
+    std::map<std::string, MapImages> m_maps;  // by the source path the system forms
+    std::set<std::string> m_missingMaps;      // source paths reported unreadable
 };
 
 // The skinned exporter's hand-over: LOD 0 has its normal maps converted, every other LOD

@@ -279,7 +279,7 @@ TEST_F(BundledMeshExport, AnimatedUvMaterialsDecodeTheirTrianglesWithTheirTextur
     const std::string unreadable = "RAV: Unable to read texture data!: " + objectFile("textures/fan_c.dds");
     const std::string disagreeing = "RAV: A animated polygone cant have less then 1 UV Matrix!: 0.000000 0.000000 "
                                     "0.310000 : 0.000000 0.000000 0.310000 : 0.000000 0.000000 0.210000";
-    EXPECT_EQ(getExportErrorList(), (ExportErrorList{unreadable, disagreeing}));
+    EXPECT_EQ(getExportErrorList(), (ExportErrorList{unreadable + " (material Fan_AnimatedUV)", disagreeing}));
     const std::string log = testsupport::readFileText("Log.txt");
     EXPECT_NE(log.find("Warning: " + unreadable), std::string::npos);
     EXPECT_NE(log.find("Error: " + disagreeing), std::string::npos);
@@ -315,6 +315,52 @@ TEST_F(BundledMeshExport, AnimatedUvMaterialsDecodeTheirTrianglesWithTheirTextur
     }
     EXPECT_EQ(rotated, 7u);  // the belt's four corners and the fan's first triangle
     EXPECT_EQ(f.lods[0].materials[0].technique, "AnimatedUV");
+}
+
+// The texture an animated material takes its aspect from lies in "textures/" as the
+// system forms the name, or in a folder spelled with other capitals.
+TEST_F(BundledMeshExport, AnimatedUvTexturesAreFoundWhateverTheCaseOfTheirFolder)
+{
+    std::filesystem::rename(objectFile("textures"), objectFile("Textures"));
+    testsupport::writeFileBytes(objectFile("Textures/belt_c.dds"), ddsHeader(256, 512));
+    TestMesh belt = quadMesh(m_scene.material("Belt_AnimatedUV", true, {"textures/belt_c.dds"}), 0);
+    belt.uvSets.push_back(std::vector<Vector2>(4, Vector2(0.5f, 0.5f)));
+    belt.colors.assign(4, Color4{0.91f, 0, 0, 1});  // matrix 1, rotation
+    m_scene.mesh(lod(0), "belt", belt);
+    ASSERT_TRUE(run());
+
+    EXPECT_TRUE(getExportErrorList().empty()) << getExportErrorList().at(0);
+    const std::vector<FileVertex> vertices = fileVertices(file());
+    ASSERT_EQ(vertices.size(), 4u);
+    for (const FileVertex& v : vertices)
+        EXPECT_EQ(v.uv1, Vector2(v.position.x - 0.5f, (v.position.z - 0.5f) * 2)) << v.position.x;
+}
+
+// Plain white colours on an animated material name three matrices on every triangle:
+// the text is logged once, exactly, with the count on a line of its own, and listed once.
+TEST_F(BundledMeshExport, AnimatedUvProblemsAreReportedOncePerMeshWithACount)
+{
+    testsupport::writeFileBytes(objectFile("textures/belt_c.dds"), ddsHeader(64, 64));
+    Material* belt = m_scene.material("Belt_AnimatedUV", true, {"textures/belt_c.dds"});
+    SceneNode* lod0 = lod(0);
+    for (const char* name : {"left", "right"})
+    {
+        TestMesh quad = quadMesh(belt, name[0] == 'l' ? 0.0f : 3.0f);
+        quad.colors.assign(4, Color4{1, 1, 1, 1});
+        m_scene.mesh(lod0, name, quad);
+    }
+    ASSERT_TRUE(run());
+
+    const std::string white = "RAV: A animated polygone cant have more then 1 UV Matrix!: 1.000000 1.000000 1.000000 : "
+                              "1.000000 1.000000 1.000000 : 1.000000 1.000000 1.000000";
+    EXPECT_EQ(getExportErrorList(), ExportErrorList{white + " (4 triangles)"});
+    const std::string log = testsupport::readFileText("Log.txt");
+    const size_t first = log.find("Error: " + white + "\r\n");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(white, first + 1), std::string::npos) << log;
+    EXPECT_NE(log.find("Error: 4 triangles of this mesh have the problem above (the first one's colours shown)\r\n"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(BundledMeshExport, VehicleScriptNamesItsPartsAndUvMatrices)
@@ -442,7 +488,8 @@ TEST_F(BundledMeshExport, FailedLodsWriteNoMeshFile)
              scene.mesh(scene.transform(geom, "lod0"), "belt", belt);
              scene.mesh(scene.transform(geom, "lod1"), "hood", withSets(scene.material("paint"), 3));
          },
-         {"RAV: Unable to read texture data!: " + objectFile("textures/rock.dds"), threeSets}},
+         {"RAV: Unable to read texture data!: " + objectFile("textures/rock.dds") + " (material Belt_AnimatedUV)",
+          threeSets}},
         {"a bone that carries no part",
          [&](TestScene& scene, SceneNode* geom) {
              boundCover(scene, scene.transform(geom, "lod0"), scene.joint(geom, "loose"));

@@ -1,5 +1,6 @@
 #include "export/mesh/TransformNormalMap.h"
 
+#include "export/context/ExportErrorList.h"
 #include "export/mesh/MeshMaterialExporter.h"
 #include "export/tangent/NormalEncoding.h"
 #include "export/tangent/tests/NormalMapImages.h"
@@ -26,9 +27,13 @@ namespace fs = std::filesystem;
 class NormalMapScene
 {
 public:
-    NormalMapScene() { fs::create_directories(m_dir.path() / "Textures"); }
+    // folder: the textures folder as the scene tree spells it.
+    explicit NormalMapScene(std::string folder = "Textures") : m_folder(std::move(folder))
+    {
+        fs::create_directories(m_dir.path() / m_folder);
+    }
 
-    std::string texturePath(const std::string& name) const { return m_dir.file("Textures/" + name); }
+    std::string texturePath(const std::string& name) const { return m_dir.file(m_folder + "/" + name); }
     std::string scenePath() const { return m_dir.file("soldier.scene"); }
 
     void writeMap(const std::string& name, const TextureImage& image) const
@@ -67,7 +72,7 @@ public:
     std::set<std::string> textureFiles() const
     {
         std::set<std::string> names;
-        for (const auto& file : fs::directory_iterator(m_dir.path() / "Textures"))
+        for (const auto& file : fs::directory_iterator(m_dir.path() / m_folder))
             names.insert(file.path().filename().string());
         return names;
     }
@@ -76,6 +81,7 @@ public:
 
 private:
     testsupport::TempDir m_dir{true};
+    std::string m_folder;
     TestScene m_scene;
     std::vector<ExportVertex> m_vertices;
     std::vector<uint16_t> m_indices;
@@ -197,19 +203,45 @@ TEST(TransformNormalMap, OutlinePassFillsTwoTexelsBeyondTheDrawnArea)
     EXPECT_EQ(after.at(4, 0), encodeNormal(sum));
 }
 
-TEST(TransformNormalMap, MissingSourceMapChangesNothing)
+// A map that cannot be found is a warning and an error-list entry naming the material
+// and the path; that material keeps its tangent-space map, the others are converted.
+TEST(TransformNormalMap, MissingSourceMapIsReportedAndTheOthersAreConverted)
 {
     NormalMapScene scene;
     addBody(scene);
     scene.addMaterial("Head", {"kit_c.dds", "head_n.dds"});
     const auto materials = scene.materials();
+    clearExportErrorList();
 
     transformNormalMaps(scene.mesh(), *materials, 0);
 
-    EXPECT_EQ(secondTextures(*materials), (std::vector<std::string>{"kit_n.dds", "head_n.dds"}));
-    EXPECT_EQ(scene.textureFiles(), std::set<std::string>{"kit_n.dds"});
-    EXPECT_NE(scene.log().find("Info: Transformnormalmap error: can't open file: " + scene.texturePath("head_n.dds")),
-              std::string::npos);
+    EXPECT_EQ(secondTextures(*materials), (std::vector<std::string>{"kit_n_os.dds", "head_n.dds"}));
+    EXPECT_EQ(scene.textureFiles(), (std::set<std::string>{"kit_n.dds", "kit_n_beforeOL.dds", "kit_n_os.dds"}));
+    const std::string text = "Normal map " + scene.texturePath("head_n.dds") +
+                             " of material Head cannot be read; it is not converted to object space";
+    EXPECT_EQ(getExportErrorList(), ExportErrorList{text});
+    EXPECT_NE(scene.log().find("Warning: " + text + "\r\n"), std::string::npos) << scene.log();
+}
+
+// Scene trees made where case does not matter spell the folder either way; the entries
+// keep the name the system forms, the converted map lies beside its source.
+TEST(TransformNormalMap, SourceMapsAreFoundWhateverTheCaseOfTheirFolder)
+{
+    for (const char* folder : {"Textures", "textures", "TEXTURES"})
+    {
+        NormalMapScene scene(folder);
+        scene.writeMap("kit_n.dds", paintedMap(4, 4));
+        scene.addMaterial("Body", {"kit_c.dds", "Textures\\kit_n.dds"});
+        const auto materials = scene.materials();
+        clearExportErrorList();
+
+        transformNormalMaps(scene.mesh(), *materials, 0);
+
+        EXPECT_EQ(secondTextures(*materials), std::vector<std::string>{"Textures/kit_n_os.dds"}) << folder;
+        EXPECT_EQ(scene.textureFiles(), (std::set<std::string>{"kit_n.dds", "kit_n_beforeOL.dds", "kit_n_os.dds"}))
+            << folder;
+        EXPECT_TRUE(getExportErrorList().empty()) << folder;
+    }
 }
 
 TEST(TransformNormalMap, OtherLodsOnlyRenameTheirEntries)
