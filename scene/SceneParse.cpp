@@ -2,8 +2,8 @@
 
 #include "foundation/Console.h"
 #include "foundation/InBuffer.h"
-#include "foundation/RegularFile.h"
 #include "foundation/Log.h"
+#include "foundation/RegularFile.h"
 #include "foundation/StringUtil.h"
 #include "scene/Geometry.h"
 #include "scene/Material.h"
