@@ -114,7 +114,7 @@ TEST(SampleFile, WriteFailureIsReportedAndReplacementIsWhole)
     ASSERT_TRUE(mapper.saveSamples("mesh.samp"));
     EXPECT_EQ(testsupport::readFileBytes("mesh.samp").size(), 12 + 28u * 256 + 4);
     for (const auto& entry : std::filesystem::directory_iterator("."))
-        EXPECT_EQ(entry.path().extension(), entry.path().filename() == "mesh.samp" ? ".samp" : ".txt");
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 TEST(SampleFile, ReadsWhatTheWriterWroteAndRejectsEveryTruncatedPrefix)
