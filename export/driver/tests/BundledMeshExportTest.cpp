@@ -357,7 +357,7 @@ TEST_F(BundledMeshExport, AnimatedUvProblemsAreReportedOncePerMeshWithACount)
     const std::string log = testsupport::readFileText("Log.txt");
     const size_t first = log.find("Error: " + white + "\r\n");
     ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_EQ(log.find(white, first + 1), std::string::npos) << log;
+    EXPECT_EQ(log.find(white, first + white.size()), std::string::npos) << log;
     EXPECT_NE(log.find("Error: 4 triangles of this mesh have the problem above (the first one's colours shown)\r\n"),
               std::string::npos)
         << log;
