@@ -1,6 +1,7 @@
 #include "scenecook/RunSummary.h"
 
-#include <cstdio>
+#include "foundation/FormatString.h"
+
 #include <filesystem>
 
 namespace
@@ -8,9 +9,7 @@ namespace
 
 std::string secondsText(double seconds)
 {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.1f s", seconds);
-    return text;
+    return formatFixed(seconds, 1) + " s";
 }
 
 } // namespace
