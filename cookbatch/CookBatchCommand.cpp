@@ -348,7 +348,7 @@ int slurmCommand(const Arguments& arguments, const BatchLayout& layout)
         const bool previewed = fs::exists(previewStampPath(scene), error) &&
                                fs::last_write_time(previewStampPath(scene), error) >= fs::last_write_time(stampPath(scene), error);
         std::string previewProblem;
-        if (!cookView.empty() && isUpToDate(scene, layout.sceneCook) && !previewed &&
+        if (!cookView.empty() && isUpToDate(scene, layout) && !previewed &&
             !previewScene(scene, cookView, previewProblem))
             std::cerr << "cookbatch: " << previewProblem << std::endl;
     }
