@@ -3,7 +3,6 @@
 #include "maxplugin/runner/Latin1Text.h"
 #include "maxplugin/runner/RunnerJson.h"
 
-#include <cmath>
 #include <limits>
 
 namespace
@@ -60,16 +59,10 @@ bool readArgument(const RunnerJson& value, ScriptType type, CallLine& call)
         return true;
     }
     case ScriptType::Float:
-    {
-        // A number beyond the float range has no float to become.
         if (!value.is_number())
             return false;
-        const double number = value.get<double>();
-        if (!(std::fabs(number) <= std::numeric_limits<float>::max()))
-            return false;
-        call.arguments.push_back(ScriptValue::ofFloat(static_cast<float>(number)));
+        call.arguments.push_back(ScriptValue::ofFloat(value.get<float>()));
         return true;
-    }
     case ScriptType::String:
     {
         if (!value.is_string())
@@ -173,8 +166,7 @@ bool parseCallLine(std::string_view line, std::span<const ScriptFunctionDef> fun
         {
             error = name + ": argument " + std::to_string(i + 1) + " (" + std::string(parameter.name) +
                     ") must be " + typeName(parameter.type) +
-                    (parameter.type == ScriptType::String ? " of characters U+0000-U+00FF" : "") +
-                    (parameter.type == ScriptType::Float ? " within the float range" : "");
+                    (parameter.type == ScriptType::String ? " of characters U+0000-U+00FF" : "");
             return false;
         }
     }

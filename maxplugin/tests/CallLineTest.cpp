@@ -59,8 +59,10 @@ TEST(CallLine, RejectsMalformedLinesSayingWhy)
         {R"(["fclose", 4294967296])", "must be an int"},
         {R"(["fclose", -2147483649])", "must be an int"},
         {R"(["writeFloat", 1, "2"])", "argument 2 (valueB) must be a float"},
-        {R"(["writeFloat", 1, 3.5e38])", "argument 2 (valueB) must be a float within the float range"},
-        {R"(["writeFloat", 1, -1e300])", "must be a float within the float range"},
+        // The runner's JSON holds 32-bit floats: a number beyond their range is refused, never
+        // turned into an infinity.
+        {R"(["writeFloat", 1, 3.5e38])", "not JSON"},
+        {R"(["writeFloat", 1, -1e300])", "not JSON"},
         {R"([40, null])", "neither a number nor a string"},
     };
     for (const Case& c : cases)

@@ -156,5 +156,5 @@ TEST(ImageSize, NamesTheFileItCannotUse)
     EXPECT_EQ(error, dir.file("notes.tga") + ": not a DDS, PNG, BMP or TGA image");
 
     EXPECT_FALSE(imageSize(dir.path().string(), width, height, error));
-    EXPECT_EQ(error, "can't read file: " + dir.path().string());
+    EXPECT_EQ(error, dir.path().string() + " is a directory, not a file");
 }
