@@ -1,12 +1,9 @@
 #include "cookbatch/BatchSummary.h"
 
-#include "cookbatch/ReportPage.h"
-#include "foundation/FileCommit.h"
 #include "foundation/FormatString.h"
 
 #include <nlohmann/json.hpp>
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace
@@ -26,11 +23,6 @@ const char* stateName(SceneState state)
         return "not run";
     }
     return "";
-}
-
-bool writeText(const std::filesystem::path& path, const std::string& text, std::string& error)
-{
-    return writeFileReplacing(path.string(), {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error);
 }
 
 } // namespace
@@ -153,17 +145,4 @@ std::string summaryJson(const BatchSummary& summary, const BatchLayout& layout)
                            {"problems", summary.problems},
                            {"scenes", std::move(scenes)}};
     return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-}
-
-bool writeSummaryReports(const BatchSummary& summary, const BatchLayout& layout, std::string& error)
-{
-    for (const SceneReport& report : summary.scenes)
-    {
-        std::error_code ignored;
-        if (fs::is_directory(report.scene->workDirectory, ignored) &&
-            !writeText(sceneReportPath(*report.scene), sceneReportHtml(report, layout), error))
-            return false;
-    }
-    return writeText(layout.buildDirectory / "summary.json", summaryJson(summary, layout), error) &&
-           writeText(layout.buildDirectory / "summary.html", reportHtml(summary, layout), error);
 }

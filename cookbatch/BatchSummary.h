@@ -46,6 +46,3 @@ std::string seconds(double value);
 
 std::string summaryText(const BatchSummary& summary);
 std::string summaryJson(const BatchSummary& summary, const BatchLayout& layout);
-// "summary.json" and "summary.html" in the build folder and each scene's detail page
-// (ReportPage.h); false with error when one cannot be written.
-bool writeSummaryReports(const BatchSummary& summary, const BatchLayout& layout, std::string& error);

@@ -2,6 +2,7 @@
 
 #include "cookbatch/BatchScene.h"
 #include "cookbatch/BatchSummary.h"
+#include "cookbatch/SummaryFiles.h"
 #include "cookbatch/NinjaFile.h"
 #include "cookbatch/SceneCook.h"
 #include "cookbatch/ScenePreview.h"

@@ -39,7 +39,7 @@ struct HostMapChannel
     std::vector<HostTriangle> faces;
 };
 
-// Flag bit of the normal specification: the normals are user-specified (explicit).
+// Flag bit of a mesh's normals: they are user-given (explicit).
 constexpr uint32_t kNormalsExplicit = 0x20;
 
 struct HostTriMesh
