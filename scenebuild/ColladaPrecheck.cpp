@@ -1,10 +1,12 @@
 #include "scenebuild/ColladaPrecheck.h"
 
 #include "scenebuild/ImportLimits.h"
+#include "scenebuild/NodeGraphWalk.h"
 
 #include <expat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -129,71 +131,39 @@ bool precheckCollada(std::span<const char> bytes, ColladaFrame& frame, std::stri
         return true;
     frame = reader.frame;
 
-    // Depth and expanded size of every node, children and instanced nodes alike, in one
-    // walk that meets each node once; meeting a node that is still open is a cycle.
+    // Depth and expanded size of every node, children and instanced nodes alike; each
+    // node's edges are walked last first.
     const size_t count = reader.nodes.size();
-    std::vector<uint8_t> state(count, 0); // 0 new, 1 open, 2 done
-    std::vector<size_t> depth(count, 1), size(count, 1);
-    auto edges = [&](size_t n) {
-        std::vector<size_t> out = reader.nodes[n].children;
+    std::vector<std::vector<size_t>> edges(count);
+    for (size_t n = 0; n < count; ++n)
+    {
+        edges[n] = reader.nodes[n].children;
         for (const std::string& id : reader.nodes[n].instanced)
         {
             auto found = reader.byId.find(id);
             if (found != reader.byId.end())
-                out.push_back(found->second);
+                edges[n].push_back(found->second);
         }
-        return out;
-    };
+        std::reverse(edges[n].begin(), edges[n].end());
+    }
+    NodeGraphShape shape;
+    size_t cycleAt = SIZE_MAX;
     size_t total = 0;
-    for (size_t start = 0; start < count; ++start)
-    {
-        if (state[start] == 0)
-        {
-            std::vector<std::pair<size_t, std::vector<size_t>>> stack;
-            stack.emplace_back(start, edges(start));
-            state[start] = 1;
-            while (!stack.empty())
-            {
-                auto& [node, pending] = stack.back();
-                if (pending.empty())
-                {
-                    state[node] = 2;
-                    const size_t done = node;
-                    stack.pop_back();
-                    if (!stack.empty())
-                    {
-                        const size_t parent = stack.back().first;
-                        depth[parent] = std::max(depth[parent], depth[done] + 1);
-                        size[parent] = std::min(size[parent] + size[done], MaxExpandedNodes + 1);
-                    }
-                    continue;
-                }
-                const size_t next = pending.back();
-                pending.pop_back();
-                if (state[next] == 1)
-                {
-                    error = nameOf(reader.nodes[next]) + " instances itself through instance_node (a cycle)";
-                    return false;
-                }
-                if (state[next] == 2)
-                {
-                    depth[node] = std::max(depth[node], depth[next] + 1);
-                    size[node] = std::min(size[node] + size[next], MaxExpandedNodes + 1);
-                    continue;
-                }
-                state[next] = 1;
-                stack.emplace_back(next, edges(next));
-            }
-        }
-        if (depth[start] > MaxNodeDepth)
+    const bool walked = walkNodeGraph(edges, shape, cycleAt, [&](size_t start) {
+        if (shape.depth[start] > MaxNodeDepth)
         {
             error = nameOf(reader.nodes[start]) + " has nodes nested or instanced more than " +
                     std::to_string(MaxNodeDepth) + " deep";
             return false;
         }
         if (reader.nodes[start].top)
-            total = std::min(total + size[start], MaxExpandedNodes + 1);
-    }
+            total = std::min(total + shape.expanded[start], MaxExpandedNodes + 1);
+        return true;
+    });
+    if (cycleAt != SIZE_MAX)
+        error = nameOf(reader.nodes[cycleAt]) + " instances itself through instance_node (a cycle)";
+    if (!walked)
+        return false;
     if (total > MaxExpandedNodes)
     {
         error = "instance_node would grow the scene past " + std::to_string(MaxExpandedNodes) + " nodes";

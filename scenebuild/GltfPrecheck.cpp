@@ -1,6 +1,7 @@
 #include "scenebuild/GltfPrecheck.h"
 
 #include "scenebuild/ImportLimits.h"
+#include "scenebuild/NodeGraphWalk.h"
 
 #include <nlohmann/json.hpp>
 
@@ -81,57 +82,24 @@ bool checkNodes(const nlohmann::json& nodes, std::string& error)
                 children[n].push_back(child.get<size_t>());
         }
     }
-    std::vector<uint8_t> state(count, 0); // 0 new, 1 open, 2 done
-    std::vector<size_t> depth(count, 1), size(count, 1);
-    for (size_t start = 0; start < count; ++start)
-    {
-        if (state[start])
-            continue;
-        std::vector<std::pair<size_t, size_t>> stack{{start, 0}}; // node, next child
-        state[start] = 1;
-        while (!stack.empty())
-        {
-            auto& [node, next] = stack.back();
-            if (next == children[node].size())
-            {
-                state[node] = 2;
-                const size_t done = node;
-                stack.pop_back();
-                if (!stack.empty())
-                {
-                    const size_t parent = stack.back().first;
-                    depth[parent] = std::max(depth[parent], depth[done] + 1);
-                    size[parent] = std::min(size[parent] + size[done], MaxExpandedNodes + 1);
-                }
-                continue;
-            }
-            const size_t child = children[node][next++];
-            if (state[child] == 1)
-            {
-                error = "node " + std::to_string(child) + " is its own ancestor (the node children form a cycle)";
-                return false;
-            }
-            if (state[child] == 2)
-            {
-                depth[node] = std::max(depth[node], depth[child] + 1);
-                size[node] = std::min(size[node] + size[child], MaxExpandedNodes + 1);
-                continue;
-            }
-            state[child] = 1;
-            stack.emplace_back(child, 0);
-        }
-        if (depth[start] > MaxNodeDepth)
+    NodeGraphShape shape;
+    size_t cycleAt = SIZE_MAX;
+    const bool walked = walkNodeGraph(children, shape, cycleAt, [&](size_t start) {
+        if (shape.depth[start] > MaxNodeDepth)
         {
             error = "nodes nest more than " + std::to_string(MaxNodeDepth) + " deep below node " + std::to_string(start);
             return false;
         }
-        if (size[start] > MaxExpandedNodes)
+        if (shape.expanded[start] > MaxExpandedNodes)
         {
             error = "nodes listed as children of several parents grow past " + std::to_string(MaxExpandedNodes) + " nodes";
             return false;
         }
-    }
-    return true;
+        return true;
+    });
+    if (cycleAt != SIZE_MAX)
+        error = "node " + std::to_string(cycleAt) + " is its own ancestor (the node children form a cycle)";
+    return walked;
 }
 
 int hexDigit(char c)
