@@ -91,7 +91,8 @@ bool readSampleFile(std::span<const uint8_t> bytes, SampleFileContents& out, std
         return false;
     }
     const uint64_t sampleCount = uint64_t(out.width) * out.height;
-    if (sampleCount * sizeof(LumelSample) + 4 > in.remaining())
+    // Divided, not multiplied: a width and height from the file can overflow 64 bits times the sample size.
+    if (in.remaining() < 4 || sampleCount > (in.remaining() - 4) / sizeof(LumelSample))
     {
         error = "samples of " + std::to_string(out.width) + "x" + std::to_string(out.height) +
                 " run past the end of the file";

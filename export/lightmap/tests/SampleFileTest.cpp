@@ -146,4 +146,9 @@ TEST(SampleFile, ReadsWhatTheWriterWroteAndRejectsEveryTruncatedPrefix)
     huge[4] = 0xFF, huge[5] = 0xFF, huge[6] = 0xFF, huge[7] = 0xFF;
     EXPECT_FALSE(readSampleFile(huge, file, error));
     EXPECT_EQ(error, "samples of 4294967295x2 run past the end of the file");
+    // 2^31 x 2^31 samples of 28 bytes are 7 * 2^64 bytes: a product that wraps to zero.
+    huge[4] = 0, huge[5] = 0, huge[6] = 0, huge[7] = 0x80;
+    huge[8] = 0, huge[9] = 0, huge[10] = 0, huge[11] = 0x80;
+    EXPECT_FALSE(readSampleFile(huge, file, error));
+    EXPECT_EQ(error, "samples of 2147483648x2147483648 run past the end of the file");
 }
